@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs whatever the project needs and is missing (Debian packages, npm
+# packages). Idempotent: a machine that has everything is left untouched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgit2-dev nlohmann-json3-dev libasio-dev libtbb-dev libicu-dev
+  libwebkit2gtk-4.1-dev libglib2.0-dev-bin
+  xvfb xauth webkit2gtk-driver imagemagick
+  nodejs npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# Node.js may come from outside Debian's packages; only install it when absent.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  missing=("${missing[@]/nodejs}"); missing=("${missing[@]/npm}")
+fi
+to_install=()
+for p in "${missing[@]}"; do [[ -n "$p" ]] && to_install+=("$p"); done
+
+if ((${#to_install[@]})); then
+  SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  echo "setup: installing ${to_install[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${to_install[@]}" >/dev/null
+fi
+
+if [[ -f ui/package-lock.json ]]; then
+  if [[ ! -d ui/node_modules ]] || [[ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]]; then
+    (cd ui && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi

@@ -1,0 +1,9 @@
+#pragma once
+#include "main/command.h"
+
+namespace tallyra {
+
+// get_all_languages: the 53 catalog rows in order. Never fails.
+Answer get_all_languages_command(const CallContext& call);
+
+}  // namespace tallyra

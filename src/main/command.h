@@ -1,0 +1,38 @@
+#pragma once
+// What a command body sees and the argument readers that produce the layer's
+// invalid-args messages.
+#include <string>
+#include <string_view>
+
+#include "main/app_state.h"
+#include "main/json.h"
+#include "main/result.h"
+
+namespace tallyra {
+
+struct CallContext {
+  std::string_view command;
+  const Json& args;
+  AppState& state;
+};
+
+// A body's answer: a JSON value, or an error message passed through unchanged.
+using Answer = Result<Json>;
+using CommandBody = Answer (*)(const CallContext&);
+
+struct CommandRow {
+  std::string_view name;
+  CommandBody run;
+};
+
+// "invalid args `KEY` for command `NAME`: REASON"
+Error invalid_args(std::string_view command, std::string_view key, std::string_view reason);
+
+// Argument readers, one per conversion rule. Each fails with the invalid-args
+// message: the missing-key reason when the key is absent, the JSON reader's
+// description when the value has the wrong type.
+Result<std::string> string_arg(const CallContext& call, std::string_view key);
+Result<Json> value_arg(const CallContext& call, std::string_view key);
+Result<Json> array_arg(const CallContext& call, std::string_view key);
+
+}  // namespace tallyra
