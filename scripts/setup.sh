@@ -31,8 +31,9 @@ if ((${#to_install[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${to_install[@]}" >/dev/null
 fi
 
-if [[ -f ui/package-lock.json ]]; then
-  if [[ ! -d ui/node_modules ]] || [[ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]]; then
-    (cd ui && npm ci --no-audit --no-fund --loglevel=error)
+for dir in ui e2e; do
+  [[ -f $dir/package-lock.json ]] || continue
+  if [[ ! -d $dir/node_modules ]] || [[ $dir/package-lock.json -nt $dir/node_modules/.package-lock.json ]]; then
+    (cd $dir && npm ci --no-audit --no-fund --loglevel=error)
   fi
-fi
+done
