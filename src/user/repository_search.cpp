@@ -15,6 +15,10 @@
 namespace tallyra {
 namespace {
 
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
 constexpr std::array<std::string_view, 14> kSkippedNames{
     "node_modules", "target", "dist",   "build", "out",  ".cache",      ".npm",
     ".pnpm-store",  ".yarn",  ".next", ".nuxt", ".venv", "venv", "__pycache__"};
@@ -71,7 +75,7 @@ bool is_skipped_folder_name(std::string_view name) {
 
 ProbeResult probe_folder(const std::string& folder) {
   ProbeResult result;
-  std::unique_ptr<DIR, decltype(&closedir)> dir(opendir(folder.c_str()), &closedir);
+  std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return result;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view name = entry->d_name;
