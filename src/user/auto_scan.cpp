@@ -16,6 +16,7 @@
 #include "languages/lower_case.h"
 #include "languages/utf8.h"
 #include "languages/white_space.h"
+#include "user/project_registry.h"
 #include "user/repository_search.h"
 
 namespace tallyra {
@@ -166,6 +167,34 @@ Json merge_with_stored(const std::vector<DiscoveredProject>& discovered, const J
     object["path"] = project.path;
     merged.push_back(std::move(object));
   }
+  return merged;
+}
+
+}  // namespace tallyra
+
+namespace tallyra {
+
+Answer auto_scan_projects_command(const CallContext&) {
+  auto email = configured_email();
+  if (!email) return Error{email.error()};
+  if (email->empty())
+    return Error{"Auto Scan requires Git user.email to be configured for precise author matching."};
+  const auto home = home_folder();
+  if (!home) return Error{"Cannot resolve your home directory for Auto Scan"};
+
+  std::vector<DiscoveredProject> discovered;
+  {
+    const auto pool = pool_size_override();
+    discovered = check_candidates(find_repositories(*home), *email);
+  }
+  // Merged and saved under the project list's lock, so that a project saved
+  // meanwhile by another call keeps its name.
+  Json merged;
+  const Status saved = update_project_list([&](Json stored) -> Result<std::optional<Json>> {
+    merged = merge_with_stored(discovered, stored);
+    return std::optional<Json>(merged);
+  });
+  if (!saved) return Error{saved.error()};
   return merged;
 }
 
