@@ -20,8 +20,4 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // removed and `path` is untouched. New files get mode 0666 minus the umask.
 Status replace_file(const std::filesystem::path& path, std::string_view bytes);
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code
-// points above U+10FFFF).
-bool is_valid_utf8(std::string_view text);
-
 }  // namespace tallyra
