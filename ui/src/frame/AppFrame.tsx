@@ -1,5 +1,6 @@
 import { Menu } from "lucide-react";
 import { useCallback, useEffect, useRef, useState } from "react";
+import { cn } from "@/components/ui/cn";
 import { useMainContext } from "@/core/main-context";
 import { HomeView } from "@/home/HomeView";
 import { AnalysisView } from "@/overview/AnalysisView";
@@ -74,7 +75,7 @@ export function AppFrame() {
         />
       )}
       <main className="min-w-0 flex-1 overflow-y-auto" data-testid="content-area">
-        <div className="mx-auto w-full max-w-[1280px] px-4 py-6 sm:px-6 lg:px-8">{content}</div>
+        <div className={cn("mx-auto w-full max-w-[1280px] px-4 py-6 sm:px-6 lg:px-8", !sidebarOpen && "pt-16")}>{content}</div>
       </main>
     </div>
   );

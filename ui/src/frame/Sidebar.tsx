@@ -41,9 +41,9 @@ export function Sidebar({ open, compact, windowWidth, onToggle, onCompactAction 
       className={cn(
         "relative flex h-full shrink-0 flex-col border-r bg-background",
         compact
-          ? "fixed inset-y-0 left-0 z-40 shadow-xl transition-transform duration-200 ease-out"
+          ? "fixed inset-y-0 left-0 z-40 transition-transform duration-200 ease-out"
           : !open && "hidden",
-        compact && (open ? "translate-x-0" : "-translate-x-full"),
+        compact && (open ? "translate-x-0 shadow-xl" : "-translate-x-full"),
       )}
     >
       <button
