@@ -325,3 +325,30 @@ describe("settings view", () => {
     expect(save.disabled).toBe(false);
   });
 });
+
+describe("folder chooser", () => {
+  it("in browser mode asks for the path in the page and scans it", async () => {
+    native = createFakeNative("browser");
+    setTransport(native.transport);
+    await renderFrame();
+    fireEvent.click(screen.getByTestId("scan-new-project"));
+    const input = await screen.findByTestId("folder-path-input");
+    fireEvent.change(input, { target: { value: "  /home/me/site  " } });
+    await act(async () => void fireEvent.click(screen.getByTestId("folder-path-submit")));
+    await waitFor(() => expect(native.callsOf("scan_directory")).toEqual([{ path: "/home/me/site" }]));
+    expect(screen.queryByTestId("folder-path-dialog")).toBeNull();
+    expect(native.shellOps).toEqual([]);
+  });
+
+  it("in the window asks the native chooser", async () => {
+    native.transport.shell = async (message) => {
+      native.shellOps.push(JSON.parse(message));
+      return "null";
+    };
+    await renderFrame();
+    await act(async () => void fireEvent.click(screen.getByTestId("scan-new-project")));
+    expect(native.shellOps).toEqual([expect.objectContaining({ op: "dialog.open_folder" })]);
+    expect(screen.queryByTestId("folder-path-dialog")).toBeNull();
+    expect(native.callsOf("scan_directory")).toEqual([]);
+  });
+});

@@ -4,6 +4,7 @@ import { cn } from "@/components/ui/cn";
 import { useMainContext } from "@/core/main-context";
 import { HomeView } from "@/home/HomeView";
 import { AnalysisView } from "@/overview/AnalysisView";
+import { FolderPathDialog } from "./FolderPathDialog";
 import { SettingsView } from "./SettingsView";
 import { Sidebar } from "./Sidebar";
 import { isCompactWidth } from "./sidebar-width";
@@ -74,6 +75,7 @@ export function AppFrame() {
           className="fixed inset-0 z-30 bg-black/40"
         />
       )}
+      <FolderPathDialog />
       <main className="min-w-0 flex-1 overflow-y-auto" data-testid="content-area">
         <div className={cn("mx-auto w-full max-w-[1280px] px-4 py-6 sm:px-6 lg:px-8", !sidebarOpen && "pt-16")}>{content}</div>
       </main>
