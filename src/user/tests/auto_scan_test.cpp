@@ -24,7 +24,12 @@ struct Outcome {
   std::string err;
 };
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+// `text` as one single-quoted shell word.
+std::string quoted(const std::string& text) {
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
 
 class FakeHome : public testing::Test {
  protected:
@@ -141,6 +146,20 @@ TEST_F(FakeHome, NoMatchingRepositorySavesAnEmptyList) {
   ASSERT_EQ(outcome.code, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "[]\n");
   EXPECT_EQ(read(config_ / "tallyra" / "local_projects.json"), "[]");
+}
+
+TEST_F(FakeHome, WalkerErrorDropsTheRepositoryAndTheScanEnds) {
+  repo("code/broken", "me@example.com", "2024-01-01T00:00:00Z");
+  repo("code/fine", "me@example.com", "2024-01-01T00:00:00Z");
+  // A second commit whose parent object is gone: the walk fails after HEAD.
+  sh("cd code/broken && parent=$(git rev-parse HEAD) && echo y > g && git add g && "
+     "git -c user.email=other@x.org commit -q -m second && "
+     "rm -f .git/objects/${parent:0:2}/${parent:2}");
+  const Outcome outcome = invoke();
+  ASSERT_EQ(outcome.code, 0) << outcome.err;
+  const Json answer = Json::parse(outcome.out);
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_EQ(answer[0]["name"], "fine");
 }
 
 TEST_F(FakeHome, PreconditionMessages) {
