@@ -187,6 +187,15 @@ int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
   allow_default_trees(scope);
   Server server{&dispatcher, &shell_workers, &scope, random_token()};
 
+  // Ready for the stop signals before anyone learns the address.
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  auto quit = +[](gpointer l) -> gboolean {
+    g_main_loop_quit(static_cast<GMainLoop*>(l));
+    return G_SOURCE_REMOVE;
+  };
+  g_unix_signal_add(SIGINT, quit, loop);
+  g_unix_signal_add(SIGTERM, quit, loop);
+
   SoupServer* soup = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "Tallyra", nullptr));
   soup_server_add_handler(soup, nullptr, handle, &server, nullptr);
   GError* error = nullptr;
@@ -195,6 +204,7 @@ int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
         << " (choose another port with --port N)\n";
     g_error_free(error);
     g_object_unref(soup);
+    g_main_loop_unref(loop);
     return 1;
   }
   GSList* uris = soup_server_get_uris(soup);
@@ -204,13 +214,6 @@ int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
   out << "Tallyra is running in browser mode. Open this address in a browser on this machine:\n"
       << "http://127.0.0.1:" << server.port << "/?token=" << server.token << std::endl;
 
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  auto quit = +[](gpointer l) -> gboolean {
-    g_main_loop_quit(static_cast<GMainLoop*>(l));
-    return G_SOURCE_REMOVE;
-  };
-  g_unix_signal_add(SIGINT, quit, loop);
-  g_unix_signal_add(SIGTERM, quit, loop);
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
 

@@ -1,5 +1,6 @@
 #include "main/window.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -127,6 +128,13 @@ int run_window(const WindowOptions& options) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host.view));
 
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // A stop signal ends the program the way closing the window does.
+  auto close_window = +[](gpointer w) -> gboolean {
+    gtk_window_close(GTK_WINDOW(w));
+    return G_SOURCE_REMOVE;
+  };
+  g_unix_signal_add(SIGINT, close_window, window);
+  g_unix_signal_add(SIGTERM, close_window, window);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &host);
   g_signal_connect(host.view, "close", G_CALLBACK(on_view_close), &host);
   g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
