@@ -10,7 +10,7 @@
 //
 // scripts/e2e.sh provides the display and the driver (TALLYRA_WEBDRIVER_URL).
 import { Builder } from 'selenium-webdriver';
-import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -39,6 +39,9 @@ function writeLauncher(dir, env) {
   for (const [key, value] of Object.entries(env)) {
     lines.push(value === undefined || value === null ? `unset ${key}` : `export ${key}=${shellQuote(value)}`);
   }
+  // The program keeps this shell's process id; note it and the start time.
+  lines.push(`echo $$ > ${shellQuote(join(dir, 'pid'))}`);
+  lines.push(`date +%s%N > ${shellQuote(join(dir, 'launched-at'))}`);
   lines.push(`exec ${shellQuote(binary)} "$@"`);
   const path = join(dir, 'launch-tallyra.sh');
   writeFileSync(path, lines.join('\n') + '\n');
@@ -87,6 +90,10 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
     driver,
     home,
     startedAt,
+    /** The program's process id. */
+    pid: () => Number(readFileSync(join(home.root, 'pid'), 'utf8')),
+    /** When the program was started, in milliseconds since the epoch. */
+    launchedAt: () => Number(readFileSync(join(home.root, 'launched-at'), 'utf8')) / 1e6,
     invoke: (command, args = {}) => call('invoke', { command, args }),
     shell: (op, params = {}) => call('shell', { op, ...params }),
     async screenshot(name) {
