@@ -67,12 +67,19 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
   };
   const launcher = writeLauncher(home.root, programEnv);
   const startedAt = Date.now();
-  const driver = await new Builder()
-    .usingServer(serverUrl)
-    .withCapabilities({ browserName: 'Tallyra', 'webkitgtk:browserOptions': { binary: launcher, args: ['--automation'] } })
-    .build();
-  await driver.manage().setTimeouts({ script: 60_000 });
-  await driver.wait(async () => (await driver.executeScript('return document.readyState')) === 'complete', 30_000);
+  let driver;
+  try {
+    driver = await new Builder()
+      .usingServer(serverUrl)
+      .withCapabilities({ browserName: 'Tallyra', 'webkitgtk:browserOptions': { binary: launcher, args: ['--automation'] } })
+      .build();
+    await driver.manage().setTimeouts({ script: 60_000 });
+    await driver.wait(async () => (await driver.executeScript('return document.readyState')) === 'complete', 30_000);
+  } catch (error) {
+    await driver?.quit().catch(() => {});
+    rmSync(home.root, { recursive: true, force: true });
+    throw error;
+  }
 
   const call = async (handler, message) => {
     const outcome = await driver.executeAsyncScript(

@@ -43,6 +43,26 @@ test('the window opens at its configured size', async () => {
     assert.equal(state.height, 1100);
     assert.equal(state.fullscreen, false);
     await assert.rejects(app.shell('window.set_title', { title: 'x' }), { message: 'operation window.set_title not allowed' });
+
+    await app.driver.manage().window().setRect({ width: 500, height: 400 });
+    const smallest = await app.shell('window.state');
+    assert.deepEqual([smallest.width, smallest.height], [800, 600]);
+  } finally {
+    await app.quit();
+  }
+});
+
+test("the page's local storage survives a restart", async () => {
+  const home = makeHome();
+  let app = await startApp({ home });
+  try {
+    await app.driver.executeScript('localStorage.setItem("tallyra.sidebar.width", "321")');
+  } finally {
+    await app.quit({ keepHome: true });
+  }
+  app = await startApp({ home });
+  try {
+    assert.equal(await app.driver.executeScript('return localStorage.getItem("tallyra.sidebar.width")'), '321');
   } finally {
     await app.quit();
   }

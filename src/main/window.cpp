@@ -137,6 +137,10 @@ int run_window(const WindowOptions& options) {
   g_unix_signal_add(SIGTERM, close_window, window);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &host);
   g_signal_connect(host.view, "close", G_CALLBACK(on_view_close), &host);
+  g_signal_connect(host.view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<WindowHost*>(data)->view = nullptr;
+                   }),
+                   &host);
   g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   install_drop_forwarding(host);
 
