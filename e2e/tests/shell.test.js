@@ -138,3 +138,16 @@ test('a reload while calls run does no harm', async () => {
     await app.quit();
   }
 });
+
+test('the web view shows no other site', async () => {
+  const app = await startApp();
+  try {
+    await app.driver.executeScript('location.href = "https://example.com/"');
+    await app.driver.executeScript('location.href = "file:///etc/hostname"');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await app.driver.executeScript('return location.href'), 'tallyra://app/index.html');
+    assert.equal((await app.invoke('get_all_languages')).length, 53);
+  } finally {
+    await app.quit();
+  }
+});

@@ -12,6 +12,12 @@
 namespace tallyra {
 namespace fs = std::filesystem;
 
+bool navigation_allowed(std::string_view uri, bool dev_server) {
+  for (std::string_view prefix : {"tallyra://app/", "about:", "blob:tallyra://app/", "data:"})
+    if (uri.starts_with(prefix)) return true;
+  return dev_server && uri.starts_with(kDevServerUrl);
+}
+
 bool open_target_allowed(std::string_view target) {
   static const std::regex pattern(std::string(kOpenScopePattern), std::regex::ECMAScript);
   return std::regex_search(target.begin(), target.end(), pattern);

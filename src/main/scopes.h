@@ -13,6 +13,12 @@
 
 namespace tallyra {
 
+// True when the web view may load `uri`: the app's own origin (and, in a
+// development build, the dev server), or in-page documents (about:, blob:,
+// data:). Every page the web view shows can reach the bridge, so no other site
+// may be loaded into it.
+bool navigation_allowed(std::string_view uri, bool dev_server);
+
 // True when `target` may be opened with the system's handler.
 bool open_target_allowed(std::string_view target);
 

@@ -32,7 +32,15 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   g_bytes_unref(asset->bytes);
 }
 
-// Dropped files must not replace the page, and no second window may open.
+#ifdef TALLYRA_DEV_SERVER
+constexpr bool kDevServer = true;
+#else
+constexpr bool kDevServer = false;
+#endif
+
+// Only the app's own pages may load: whatever the web view shows can reach the
+// bridge. Dropped files must not replace the page either, and no second window
+// may open.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
@@ -41,7 +49,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri && g_str_has_prefix(uri, "file:")) {
+    if (!uri || !navigation_allowed(uri, kDevServer)) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -150,6 +158,7 @@ int run_window(const WindowOptions& options) {
   webkit_web_view_load_uri(host.view, std::string(kAssetStartUrl).c_str());
 #endif
   gtk_widget_show_all(window);
+  gtk_window_present(host.window);
   gtk_main();
 
   // The window is gone; calls still running finish (a store write is never

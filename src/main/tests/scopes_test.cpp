@@ -35,6 +35,28 @@ TEST(OpenScope, MailPhoneAndWebAddressesOnly) {
   for (const auto& c : cases) EXPECT_EQ(open_target_allowed(c.target), c.allowed) << c.target;
 }
 
+TEST(NavigationScope, OnlyTheAppsOwnPages) {
+  const struct {
+    const char* uri;
+    bool dev_server;
+    bool allowed;
+  } cases[] = {
+      {"tallyra://app/index.html", false, true},
+      {"tallyra://app/index.html#/settings", false, true},
+      {"about:blank", false, true},
+      {"blob:tallyra://app/4f1c", false, true},
+      {"data:text/html,x", false, true},
+      {"http://localhost:1420/", true, true},
+      {"http://localhost:1420/", false, false},
+      {"http://localhost:14200/", true, false},
+      {"https://example.com/", false, false},
+      {"file:///home/u/project", false, false},
+      {"tallyra://other/index.html", false, false},
+      {"blob:https://example.com/1", false, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(navigation_allowed(c.uri, c.dev_server), c.allowed) << c.uri;
+}
+
 TEST(ProgramScope, NamedProgramsWithoutArguments) {
   const struct {
     const char* name;
