@@ -27,15 +27,17 @@ function pssOfTree(rootPid) {
     } catch {}
   }
   let total = 0;
+  let processes = 0;
   const visit = (pid) => {
     try {
       const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       total += Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]);
+      processes += 1;
     } catch {}
     for (const child of children.get(pid) ?? []) visit(child);
   };
   visit(rootPid);
-  return total / 1024;
+  return { megabytes: total / 1024, processes };
 }
 
 const firstPaint = (app) => app.driver.executeScript(
@@ -60,7 +62,9 @@ test('window costs', async () => {
       warm.push((await firstPaint(app)) - reloadStart);
 
       await new Promise((r) => setTimeout(r, 1500));  // let start-up settle
-      memory.push(pssOfTree(app.pid()));
+      const tree = pssOfTree(app.pid());
+      memory.push(tree.megabytes);
+      if (i === 0) console.log(`(memory of ${tree.processes} processes)`);
 
       // A 20 MB answer shaped like a scan: an array of per-file records.
       const records = [];
