@@ -24,7 +24,8 @@ export TALLYRA_BINARY=$root/build/tallyra TALLYRA_ARTIFACTS=$root/artifacts/e2e
 mkdir -p "$TALLYRA_ARTIFACTS"
 
 port=$(node -e "const s=require('net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})")
-WebKitWebDriver --host=127.0.0.1 --port="$port" >"$scratch/webdriver.log" 2>&1 &
+# The driver log also holds the program's own output (kept for diagnosis).
+WebKitWebDriver --host=127.0.0.1 --port="$port" >"$TALLYRA_ARTIFACTS/webdriver.log" 2>&1 &
 driver=$!
 cleanup() {
   kill "$driver" 2>/dev/null || true

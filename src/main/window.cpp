@@ -92,11 +92,16 @@ void make_transparent(GtkWidget* window, WebKitWebView* view) {
 
 }  // namespace
 
-bool display_available(int* argc, char*** argv) { return gtk_init_check(argc, argv); }
-
-int run_window(const WindowOptions& options) {
+bool display_available(int* argc, char*** argv) {
+  // The identity must be set before GTK starts: it names the window class.
   g_set_prgname(kIdentifier);
   g_set_application_name(kProductName);
+  if (!gtk_init_check(argc, argv)) return false;
+  gdk_set_program_class(kIdentifier);
+  return true;
+}
+
+int run_window(const WindowOptions& options) {
 
   AppState state;
   Dispatcher dispatcher(state, command_table());
