@@ -24,7 +24,7 @@ constexpr const char* kUsage =
     "  tallyra --version                   show the version\n";
 
 constexpr const char* kNoDisplay =
-    "tallyra: no display found, so the window cannot open.\n"
+    "tallyra: running the application failed: no display found, so the window cannot open.\n"
     "Run it in a browser instead:  tallyra serve [--port N]\n";
 
 int usage_error(const std::string& message) {
