@@ -151,3 +151,17 @@ test('the web view shows no other site', async () => {
     await app.quit();
   }
 });
+
+test('closing the window with a dialog open ends the program', async () => {
+  const app = await startApp();  // no preset answer: the real dialog opens
+  const pid = app.pid();
+  await app.driver.executeScript(
+    `window.webkit.messageHandlers.shell.postMessage(JSON.stringify({ op: 'dialog.save', defaultPath: 'report.pdf',
+       filters: [{ name: 'PDF', extensions: ['pdf'] }] }));`,
+  );
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  await app.quit();
+  const gone = () => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').split(' ')[2] === 'Z';
+  for (let i = 0; i < 50 && !gone(); i++) await new Promise((resolve) => setTimeout(resolve, 100));
+  assert.ok(gone(), 'the program ended');
+});
