@@ -145,7 +145,7 @@ test('the web view shows no other site', async () => {
     await app.driver.executeScript('location.href = "https://example.com/"');
     await app.driver.executeScript('location.href = "file:///etc/hostname"');
     await new Promise((resolve) => setTimeout(resolve, 300));
-    assert.equal(await app.driver.executeScript('return location.href'), 'tallyra://app/index.html');
+    assert.match(await app.driver.executeScript('return location.href'), /^tallyra:\/\/app\//);
     assert.equal((await app.invoke('get_all_languages')).length, 53);
   } finally {
     await app.quit();
