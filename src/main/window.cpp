@@ -102,7 +102,6 @@ bool display_available(int* argc, char*** argv) {
 }
 
 int run_window(const WindowOptions& options) {
-
   AppState state;
   Dispatcher dispatcher(state, command_table());
   asio::thread_pool shell_workers(2);
@@ -140,14 +139,18 @@ int run_window(const WindowOptions& options) {
   make_transparent(window, host.view);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host.view));
 
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<WindowHost*>(data)->window = nullptr;
+                     gtk_main_quit();
+                   }),
+                   &host);
   // A stop signal ends the program the way closing the window does.
-  auto close_window = +[](gpointer w) -> gboolean {
-    gtk_window_close(GTK_WINDOW(w));
-    return G_SOURCE_REMOVE;
+  auto close_window = +[](gpointer data) -> gboolean {
+    if (auto* w = static_cast<WindowHost*>(data)->window) gtk_window_close(w);
+    return G_SOURCE_CONTINUE;
   };
-  g_unix_signal_add(SIGINT, close_window, window);
-  g_unix_signal_add(SIGTERM, close_window, window);
+  g_unix_signal_add(SIGINT, close_window, &host);
+  g_unix_signal_add(SIGTERM, close_window, &host);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &host);
   g_signal_connect(host.view, "close", G_CALLBACK(on_view_close), &host);
   g_signal_connect(host.view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
