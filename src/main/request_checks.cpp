@@ -1,6 +1,6 @@
 #include "main/request_checks.h"
 
-#include <array>
+#include <string>
 
 namespace tallyra {
 namespace {
@@ -14,11 +14,18 @@ bool iequals(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Loopback names as the browser writes them in Host ("name:port").
-bool is_own_authority(std::string_view authority, uint16_t port) {
-  const std::string suffix = ":" + std::to_string(port);
-  for (std::string_view name : {"127.0.0.1", "localhost"})
-    if (iequals(authority, std::string(name) + suffix)) return true;
+// A loopback name as the browser writes it in Host: "name" or "name:port".
+bool is_loopback_authority(std::string_view authority) {
+  const auto colon = authority.rfind(':');
+  std::string_view name = authority;
+  if (colon != std::string_view::npos && authority.back() != ']') {
+    const auto port = authority.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    name = authority.substr(0, colon);
+  }
+  for (std::string_view loopback : {"127.0.0.1", "localhost", "[::1]"})
+    if (iequals(name, loopback)) return true;
   return false;
 }
 
@@ -46,13 +53,9 @@ std::optional<std::string_view> cookie_value(std::string_view header, std::strin
 }
 
 Admission admit(const RequestFacts& request, const ServerIdentity& server) {
-  if (!request.host || !is_own_authority(*request.host, server.port)) return Admission::forbidden;
-  if (request.origin) {
-    const auto scheme = std::string_view("http://");
-    if (!request.origin->starts_with(scheme) ||
-        !is_own_authority(request.origin->substr(scheme.size()), server.port))
-      return Admission::forbidden;
-  }
+  if (!request.host || !is_loopback_authority(*request.host)) return Admission::forbidden;
+  if (request.origin && !iequals(*request.origin, "http://" + std::string(*request.host)))
+    return Admission::forbidden;
   const bool api = is_api_path(request.path);
   if (api ? request.method != "POST" : (request.method != "GET" && request.method != "HEAD"))
     return Admission::method_not_allowed;

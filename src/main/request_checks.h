@@ -2,8 +2,9 @@
 // Browser mode's admission rules, as a pure function of what a request says.
 // A page on another site can make the browser send requests to the loopback
 // port (cross-site requests, DNS rebinding), so each request must prove that
-// it comes from our own page: the right Host, no foreign Origin, the token.
-#include <cstdint>
+// it comes from our own page: a loopback Host, no Origin other than that
+// Host's, and the token. The Host's port is not checked, so a forwarded port
+// (ssh -L 8080:127.0.0.1:1421) works.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,6 @@ enum class Admission {
 
 struct ServerIdentity {
   std::string_view token;
-  uint16_t port;
 };
 
 inline constexpr std::string_view kTokenHeader = "X-Tallyra-Token";

@@ -158,7 +158,7 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
       .token_query = query_token ? std::optional<std::string_view>(query_token) : std::nullopt,
       .token_cookie = cookie_header ? cookie_value(*cookie_header, kTokenCookie) : std::nullopt,
   };
-  switch (admit(facts, {server.token, server.port})) {
+  switch (admit(facts, {server.token})) {
     case Admission::unauthorized:
       return set_text(message, SOUP_STATUS_UNAUTHORIZED, "text/plain", "refused: missing or wrong token\n");
     case Admission::forbidden:

@@ -6,7 +6,7 @@ namespace tallyra {
 namespace {
 
 constexpr std::string_view kToken = "0123456789abcdef0123456789abcdef";
-constexpr ServerIdentity kServer{kToken, 1421};
+constexpr ServerIdentity kServer{kToken};
 
 TEST(BrowserModeAdmission, OnlyOurOwnPageGetsIn) {
   using A = Admission;
@@ -26,7 +26,13 @@ TEST(BrowserModeAdmission, OnlyOurOwnPageGetsIn) {
       {"call with token only in query", {"POST", "/api/invoke", host, {}, {}, kToken}, A::unauthorized},
       {"rebound host name", {"POST", "/api/invoke", "evil.example:1421", std::nullopt, kToken}, A::forbidden},
       {"rebound host, no port", {"POST", "/api/invoke", "evil.example", std::nullopt, kToken}, A::forbidden},
-      {"other port", {"POST", "/api/invoke", "127.0.0.1:1422", std::nullopt, kToken}, A::forbidden},
+      {"forwarded port", {"POST", "/api/invoke", "127.0.0.1:8080", "http://127.0.0.1:8080", kToken}, A::allow},
+      {"IPv6 loopback", {"POST", "/api/invoke", "[::1]:1421", std::nullopt, kToken}, A::allow},
+      {"origin on another port", {"POST", "/api/invoke", host, "http://127.0.0.1:3000", kToken}, A::forbidden},
+      {"origin of another loopback name", {"POST", "/api/invoke", host, "http://localhost:1421", kToken}, A::forbidden},
+      {"loopback-looking name", {"POST", "/api/invoke", "127.0.0.1.evil.example:1421", std::nullopt, kToken},
+       A::forbidden},
+      {"empty port", {"POST", "/api/invoke", "127.0.0.1:", std::nullopt, kToken}, A::forbidden},
       {"no host", {"POST", "/api/invoke", std::nullopt, std::nullopt, kToken}, A::forbidden},
       {"foreign origin", {"POST", "/api/invoke", host, "http://evil.example", kToken}, A::forbidden},
       {"null origin", {"POST", "/api/invoke", host, "null", kToken}, A::forbidden},
