@@ -17,6 +17,7 @@ import { fileURLToPath } from 'node:url';
 
 export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const binary = process.env.TALLYRA_BINARY ?? join(repoRoot, 'build/tallyra');
+export const buildDir = dirname(binary);
 export const artifactsDir = process.env.TALLYRA_ARTIFACTS ?? join(repoRoot, 'artifacts/e2e');
 
 /** A fresh temporary home with its configuration and data folders. */
