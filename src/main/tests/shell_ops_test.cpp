@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "main/shell_config.h"
@@ -153,7 +155,12 @@ TEST_F(ShellOpsTest, OpenerAndProgramsOnlyWithinTheirScopes) {
     EXPECT_EQ(result.ok(), c.allowed) << c.message.dump() << (result ? "" : result.error());
     if (result) ++launched;
   }
-  EXPECT_EQ(launches(launched), "open mailto:ab\nopen https://x.y\nspawn /usr/bin/chromium\n");
+  // The stubs run detached, so their lines may come in any order.
+  std::istringstream log(launches(launched));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"open https://x.y", "open mailto:ab", "spawn /usr/bin/chromium"}));
 }
 
 TEST_F(ShellOpsTest, BrowserModeLeavesDialogsAndWritesToThePage) {
