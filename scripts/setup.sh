@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgit2-dev nlohmann-json3-dev libasio-dev libtbb-dev libicu-dev
   libwebkit2gtk-4.1-dev libglib2.0-dev-bin
-  xvfb xauth webkit2gtk-driver imagemagick
+  xvfb xauth webkit2gtk-driver imagemagick libxtst-dev
   nodejs npm
 )
 

@@ -6,11 +6,12 @@
 //   await app.invoke('get_all_languages');        // resolves with the parsed answer
 //   await app.shell('fs.write_text', { path, contents });
 //   await app.screenshot('welcome');              // artifacts/e2e/welcome.png
+//   app.consoleLines();                           // the page's console output so far
 //   await app.quit();
 //
 // scripts/e2e.sh provides the display and the driver (TALLYRA_WEBDRIVER_URL).
 import { Builder } from 'selenium-webdriver';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -19,6 +20,10 @@ export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..'
 export const binary = process.env.TALLYRA_BINARY ?? join(repoRoot, 'build/tallyra');
 export const buildDir = dirname(binary);
 export const artifactsDir = process.env.TALLYRA_ARTIFACTS ?? join(repoRoot, 'artifacts/e2e');
+/** scripts/e2e.sh sends the driver's output here; it holds the page's console too. */
+export const driverLog = join(artifactsDir, 'webdriver.log');
+
+const driverLogSize = () => (existsSync(driverLog) ? statSync(driverLog).size : 0);
 
 /** A fresh temporary home with its configuration and data folders. */
 export function makeHome() {
@@ -68,6 +73,7 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
   };
   const launcher = writeLauncher(home.root, programEnv);
   const startedAt = Date.now();
+  const logOffset = driverLogSize();
   let driver;
   try {
     driver = await new Builder()
@@ -103,6 +109,11 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
     /** When the program was started, in milliseconds since the epoch. */
     launchedAt: () => Number(readFileSync(join(home.root, 'launched-at'), 'utf8')) / 1e6,
     invoke: (command, args = {}) => call('invoke', { command, args }),
+    /** The page's console lines printed since this session started ("CONSOLE ERROR ..." and so on). */
+    consoleLines: () =>
+      existsSync(driverLog)
+        ? readFileSync(driverLog).subarray(logOffset).toString('utf8').split('\n').filter((line) => line.includes('CONSOLE '))
+        : [],
     shell: (op, params = {}) => call('shell', { op, ...params }),
     async screenshot(name) {
       mkdirSync(artifactsDir, { recursive: true });

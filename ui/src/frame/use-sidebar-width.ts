@@ -3,6 +3,9 @@ import { clampSidebarWidth, readStoredSidebarWidth, writeStoredSidebarWidth } fr
 
 const storage = (): Storage | undefined => (typeof localStorage === "undefined" ? undefined : localStorage);
 
+// The web view (WebKitGTK) knows only the prefixed name; other engines the plain one.
+const SELECTION_PROPERTIES = ["user-select", "-webkit-user-select"] as const;
+
 /**
  * The sidebar width (kept in local storage) and the resize drag on its handle.
  * While resizing, the page shows the column-resize cursor and text selection is off.
@@ -10,7 +13,7 @@ const storage = (): Storage | undefined => (typeof localStorage === "undefined" 
 export function useSidebarWidth(sidebarRef: RefObject<HTMLElement | null>) {
   const [width, setWidth] = useState(() => readStoredSidebarWidth(storage()));
   const [resizing, setResizing] = useState(false);
-  const restore = useRef<{ cursor: string; userSelect: string } | null>(null);
+  const restore = useRef<{ cursor: string; selection: string[] } | null>(null);
 
   useEffect(() => {
     writeStoredSidebarWidth(storage(), width);
@@ -19,9 +22,9 @@ export function useSidebarWidth(sidebarRef: RefObject<HTMLElement | null>) {
   useEffect(() => {
     if (!resizing) return;
     const body = document.body.style;
-    restore.current = { cursor: body.cursor, userSelect: body.userSelect };
+    restore.current = { cursor: body.cursor, selection: SELECTION_PROPERTIES.map((name) => body.getPropertyValue(name)) };
     body.cursor = "col-resize";
-    body.userSelect = "none";
+    for (const name of SELECTION_PROPERTIES) body.setProperty(name, "none");
     const onMove = (event: MouseEvent) => {
       const left = sidebarRef.current?.getBoundingClientRect().left ?? 0;
       setWidth(clampSidebarWidth(event.clientX - left));
@@ -34,7 +37,8 @@ export function useSidebarWidth(sidebarRef: RefObject<HTMLElement | null>) {
       window.removeEventListener("mouseup", onUp);
       if (restore.current) {
         body.cursor = restore.current.cursor;
-        body.userSelect = restore.current.userSelect;
+        const previous = restore.current.selection;
+        SELECTION_PROPERTIES.forEach((name, i) => (previous[i] ? body.setProperty(name, previous[i]) : body.removeProperty(name)));
         restore.current = null;
       }
     };
