@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { buildDir } from './app.js';
 
 export const byTestId = (id) => By.css(`[data-testid="${id}"]`);
@@ -63,6 +63,20 @@ export async function waitForRowIds(driver, ids, message = 'project rows') {
   }
 }
 
+// WebKitWebDriver types every character with its unshifted key ("A" arrives as
+// "a", "_" as "-") and treats Shift as a toggle. So shifted characters of a US
+// keyboard are typed as their key between two Shift presses.
+const SHIFTED = { '~': '`', '!': '1', '@': '2', '#': '3', $: '4', '%': '5', '^': '6', '&': '7', '*': '8', '(': '9', ')': '0',
+  _: '-', '+': '=', '{': '[', '}': ']', '|': '\\', ':': ';', '"': "'", '<': ',', '>': '.', '?': '/' };
+
+/** The keys to send (element.sendKeys) so that the field receives exactly `text`. */
+export function keysFor(text) {
+  return [...text].flatMap((ch) => {
+    const base = /[A-Z]/.test(ch) ? ch.toLowerCase() : SHIFTED[ch];
+    return base ? [Key.SHIFT, base, Key.SHIFT] : [ch];
+  });
+}
+
 export const rowSelector = (id) => `[data-testid="project-row"][data-project-id="${id}"]`;
 export const rowElement = (driver, id) => driver.findElement(By.css(rowSelector(id)));
 
@@ -97,6 +111,18 @@ const rowStyle = (driver, id) =>
      return { opacity: style.opacity, ring: style.boxShadow };`,
     rowSelector(id),
   );
+
+/**
+ * Right-clicks a project row with the real pointer. WebDriver's simulated right
+ * click reports its release as a left one, which the page takes for a click
+ * that opens the project.
+ */
+export async function rightClickRow(driver, id) {
+  const [x, y] = await rowCentre(driver, id);
+  pointer('move', x, y);
+  pointer('down', 3);
+  pointer('up', 3);
+}
 
 /**
  * Drags a project row with the real pointer: press on it, pass over the rows

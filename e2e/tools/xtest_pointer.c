@@ -3,9 +3,9 @@
  * (the XTEST extension), so a drag that the page starts runs as a real GTK drag,
  * which WebDriver's simulated input cannot drive.
  *
- *   xtest_pointer move X Y   glide from where the pointer is to (X, Y)
- *   xtest_pointer down       press the left button
- *   xtest_pointer up         release it
+ *   xtest_pointer move X Y       glide from where the pointer is to (X, Y)
+ *   xtest_pointer down [BUTTON]  press a button (1 left, the default; 3 right)
+ *   xtest_pointer up [BUTTON]    release it
  *
  * X and Y are in the window's own pixels (the page's client coordinates). The
  * target is the top-level window whose class is com.tallyra.app. */
@@ -65,9 +65,10 @@ static void glide(int to_x, int to_y) {
 
 int main(int argc, char** argv) {
   const int is_move = argc == 4 && strcmp(argv[1], "move") == 0;
-  const int is_button = argc == 2 && (strcmp(argv[1], "down") == 0 || strcmp(argv[1], "up") == 0);
-  if (!is_move && !is_button) {
-    fprintf(stderr, "usage: xtest_pointer move X Y | down | up\n");
+  const int is_button = (argc == 2 || argc == 3) && (strcmp(argv[1], "down") == 0 || strcmp(argv[1], "up") == 0);
+  const unsigned int button = argc == 3 ? (unsigned int)atoi(argv[2]) : 1;
+  if ((!is_move && !is_button) || button < 1 || button > 3) {
+    fprintf(stderr, "usage: xtest_pointer move X Y | down [BUTTON] | up [BUTTON]\n");
     return 2;
   }
   dpy = XOpenDisplay(NULL);
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     XTranslateCoordinates(dpy, target, DefaultRootWindow(dpy), atoi(argv[2]), atoi(argv[3]), &root_x, &root_y, &child);
     glide(root_x, root_y);
   } else {
-    XTestFakeButtonEvent(dpy, 1, strcmp(argv[1], "down") == 0, CurrentTime);
+    XTestFakeButtonEvent(dpy, button, strcmp(argv[1], "down") == 0, CurrentTime);
     XSync(dpy, False);
   }
   XCloseDisplay(dpy);
