@@ -56,13 +56,13 @@ test("the page's local storage survives a restart", async () => {
   const home = makeHome();
   let app = await startApp({ home });
   try {
-    await app.driver.executeScript('localStorage.setItem("tallyra.sidebar.width", "321")');
+    await app.driver.executeScript('localStorage.setItem("tallyra.e2e.probe", "321")');
   } finally {
     await app.quit({ keepHome: true });
   }
   app = await startApp({ home });
   try {
-    assert.equal(await app.driver.executeScript('return localStorage.getItem("tallyra.sidebar.width")'), '321');
+    assert.equal(await app.driver.executeScript('return localStorage.getItem("tallyra.e2e.probe")'), '321');
   } finally {
     await app.quit();
   }
