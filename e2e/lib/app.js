@@ -10,6 +10,7 @@
 //   await app.quit();
 //
 // scripts/e2e.sh provides the display and the driver (TALLYRA_WEBDRIVER_URL).
+import { Agent } from 'node:http';
 import { Builder } from 'selenium-webdriver';
 import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -24,6 +25,14 @@ export const artifactsDir = process.env.TALLYRA_ARTIFACTS ?? join(repoRoot, 'art
 export const driverLog = join(artifactsDir, 'webdriver.log');
 
 const driverLogSize = () => (existsSync(driverLog) ? statSync(driverLog).size : 0);
+const driverLogSince = (offset) => (existsSync(driverLog) ? readFileSync(driverLog).subarray(offset).toString('utf8') : '');
+
+// The web view's processes may still write into the home for a moment after the
+// window closed; removal retries instead of failing on a folder that just filled.
+const removeHome = (home) => rmSync(home.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+
+/** How long a new session may take before the start counts as failed. */
+const SESSION_START_MS = 60_000;
 
 /** A fresh temporary home with its configuration and data folders. */
 export function makeHome() {
@@ -75,16 +84,32 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
   const startedAt = Date.now();
   const logOffset = driverLogSize();
   let driver;
+  // A program that cannot start leaves the driver's new-session request pending
+  // for ever; the request then fails after a while, with the program's own words.
+  const agent = new Agent({ keepAlive: true });
+  let timer;
   try {
-    driver = await new Builder()
+    const session = new Builder()
       .usingServer(serverUrl)
+      .usingHttpAgent(agent)
       .withCapabilities({ browserName: 'Tallyra', 'webkitgtk:browserOptions': { binary: launcher, args: ['--automation'] } })
       .build();
+    const timeout = new Promise((_, reject) => {
+      timer = setTimeout(() => {
+        agent.destroy();
+        reject(new Error(`the window did not start within ${SESSION_START_MS / 1000} s; driver log: ${driverLogSince(logOffset).trim()}`));
+      }, SESSION_START_MS);
+    });
+    const started = Promise.resolve(session);
+    started.catch(() => {}); // a late failure after the timeout is already reported
+    driver = await Promise.race([started, timeout]);
+    clearTimeout(timer);
     await driver.manage().setTimeouts({ script: 60_000 });
     await driver.wait(async () => (await driver.executeScript('return document.readyState')) === 'complete', 30_000);
   } catch (error) {
+    clearTimeout(timer);
     await driver?.quit().catch(() => {});
-    rmSync(home.root, { recursive: true, force: true });
+    removeHome(home);
     throw error;
   }
 
@@ -110,10 +135,7 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
     launchedAt: () => Number(readFileSync(join(home.root, 'launched-at'), 'utf8')) / 1e6,
     invoke: (command, args = {}) => call('invoke', { command, args }),
     /** The page's console lines printed since this session started ("CONSOLE ERROR ..." and so on). */
-    consoleLines: () =>
-      existsSync(driverLog)
-        ? readFileSync(driverLog).subarray(logOffset).toString('utf8').split('\n').filter((line) => line.includes('CONSOLE '))
-        : [],
+    consoleLines: () => driverLogSince(logOffset).split('\n').filter((line) => line.includes('CONSOLE ')),
     shell: (op, params = {}) => call('shell', { op, ...params }),
     async screenshot(name) {
       mkdirSync(artifactsDir, { recursive: true });
@@ -127,7 +149,8 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
     },
     async quit({ keepHome = false } = {}) {
       await driver.quit();
-      if (!keepHome) rmSync(home.root, { recursive: true, force: true });
+      agent.destroy();
+      if (!keepHome) removeHome(home);
     },
   };
 }

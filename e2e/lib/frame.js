@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { buildDir } from './app.js';
+import { buildDir, startApp } from './app.js';
 
 export const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 
@@ -18,6 +18,18 @@ export async function waitFor(driver, condition, message, timeout = 10_000) {
 /** Waits for the element with the test id to be in the page and returns it. */
 export async function element(driver, id, timeout = 10_000) {
   return waitFor(driver, async () => (await driver.findElements(byTestId(id)))[0], `no element ${id}`, timeout);
+}
+
+/** Starts the program (see startApp) and waits until the page shows its frame. */
+export async function startFrame(options) {
+  const app = await startApp(options);
+  try {
+    await element(app.driver, 'app-frame');
+  } catch (error) {
+    await app.quit();
+    throw error;
+  }
+  return app;
 }
 
 export const isPresent = async (driver, id) => (await driver.findElements(byTestId(id))).length > 0;

@@ -3,13 +3,12 @@
 // narrow windows switch to the compact layout.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startApp } from '../lib/app.js';
-import { byTestId, element, frameState, isPresent, reload, waitFor } from '../lib/frame.js';
+import { byTestId, element, frameState, isPresent, reload, startFrame, waitFor } from '../lib/frame.js';
 
 const WIDTH_KEY = 'tallyra.sidebar.width';
 
 test('the front end loads in the window with its style and no console errors', async () => {
-  const app = await startApp();
+  const app = await startFrame();
   const { driver } = app;
   try {
     await element(driver, 'home-view');
@@ -58,7 +57,7 @@ test('the front end loads in the window with its style and no console errors', a
 });
 
 test('the sidebar is resized by dragging its handle and keeps its width across a reload', async () => {
-  const app = await startApp();
+  const app = await startFrame();
   const { driver } = app;
   try {
     const handle = await element(driver, 'sidebar-resize-handle');
@@ -103,7 +102,7 @@ test('the sidebar is resized by dragging its handle and keeps its width across a
 });
 
 test('below 1024 px the frame is compact: the sidebar floats and closes after an action', async () => {
-  const app = await startApp();
+  const app = await startFrame();
   const { driver } = app;
   // Resizes the window and waits until the frame has seen it.
   const resize = async (width) => {

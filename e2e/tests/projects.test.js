@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { makeHome, startApp } from '../lib/app.js';
+import { makeHome } from '../lib/app.js';
 import {
   byTestId,
   dragRow,
@@ -24,6 +24,7 @@ import {
   seedProjects,
   waitFor,
   waitForRowIds,
+  startFrame,
 } from '../lib/frame.js';
 
 const project = (id, name) => ({ id, name, path: id });
@@ -62,7 +63,7 @@ test('a scanned folder is listed and opened; deleting the open project returns h
   const tools = join(home.root, 'fixture', 'tools');
   writeFixture(webapp, { 'src/app.js': '// entry\nconst a = 1;\n\nconsole.log(a);\n', 'main.py': "print('hi')\n" });
   writeFixture(tools, { 'run.sh': 'echo one\necho two\necho three\n' });
-  const app = await startApp({ home, dialogAnswer: webapp });
+  const app = await startFrame({ home, dialogAnswer: webapp });
   const { driver } = app;
   const analysed = async (name) => {
     await waitFor(driver, async () => (await frameState(driver)).view === 'analysis', `the analysis of ${name}`);
@@ -120,7 +121,7 @@ test('a scanned folder is listed and opened; deleting the open project returns h
 });
 
 test('rename: Enter commits the trimmed name; Escape, leaving the field and blanks change nothing', needsPointer, async () => {
-  const app = await startApp();
+  const app = await startFrame();
   const { driver } = app;
   const alpha = project('/work/alpha', 'Alpha');
   const beta = project('/work/beta', 'Beta');
@@ -170,7 +171,7 @@ test('rename: Enter commits the trimmed name; Escape, leaving the field and blan
 });
 
 test('delete asks for confirmation; cancelling keeps the project', needsPointer, async () => {
-  const app = await startApp();
+  const app = await startFrame();
   const { driver } = app;
   const projects = ['one', 'two', 'three'].map((name) => project(`/work/${name}`, name));
   try {
@@ -211,7 +212,7 @@ test(
   'dragging rows reorders them, also when released outside the list, and the order survives a reload',
   needsPointer,
   async () => {
-    const app = await startApp();
+    const app = await startFrame();
     const { driver } = app;
     const [a, b, c] = ['Alpha', 'Beta', 'Gamma'].map((name) => project(`/work/${name.toLowerCase()}`, name));
     try {

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { Key } from 'selenium-webdriver';
-import { makeHome, startApp } from '../lib/app.js';
-import { byTestId, element, frameState, keysFor, waitFor } from '../lib/frame.js';
+import { makeHome } from '../lib/app.js';
+import { byTestId, element, frameState, keysFor, startFrame, waitFor } from '../lib/frame.js';
 
 const DEFAULT_EXPRESSIONS = [
   'node_modules', '.git', '.svn', '.hg', 'dist', 'build', 'out', 'target', '.next', '.vite', '.expo', '.vscode',
@@ -27,7 +27,7 @@ async function openSettings(driver) {
 }
 
 test('settings are loaded, edited, saved and read back', async () => {
-  const app = await startApp();
+  const app = await startFrame();
   const { driver } = app;
   try {
     // A fresh store: the editor shows the default settings.
@@ -92,7 +92,7 @@ test('a failed load opens empty settings; a failed save alerts and keeps the edi
   const home = makeHome();
   // A folder where the settings document belongs: it can be neither read nor written.
   mkdirSync(join(home.configHome, 'tallyra', 'scan_settings.json'), { recursive: true });
-  const app = await startApp({ home });
+  const app = await startFrame({ home });
   const { driver } = app;
   try {
     const view = await openSettings(driver);
