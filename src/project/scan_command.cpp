@@ -1,0 +1,20 @@
+#include "project/scan_command.h"
+
+#include "project/scan.h"
+#include "user/scan_settings.h"
+
+namespace tallyra {
+
+Answer scan_directory_command(const CallContext& call) {
+  auto path = string_arg(call, "path");
+  if (!path) return Error{path.error()};
+  Json records = Json::array();
+  if (!path_exists(*path)) return records;
+
+  auto loaded = load_scan_settings();
+  const ScanSettings settings = loaded ? std::move(*loaded) : default_scan_settings();
+  for (const FileStats& stats : scan_directory(*path, settings)) records.push_back(file_stats_json(stats));
+  return records;
+}
+
+}  // namespace tallyra
