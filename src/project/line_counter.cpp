@@ -1,5 +1,11 @@
 #include "project/line_counter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -36,6 +42,19 @@ inline bool may_start_white_space(unsigned char c) {
 // the relative marker positions are the same on either form, and a line that is
 // all white space is emptied by the leading trim alone.
 inline std::string_view trim_start(const unsigned char* begin, const unsigned char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Indentation made of spaces, eight bytes per step.
+    while (end - begin >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, begin, sizeof word);
+      const std::uint64_t differs = word ^ 0x2020202020202020ull;
+      if (differs != 0) {
+        begin += __builtin_ctzll(differs) / 8;
+        break;
+      }
+      begin += 8;
+    }
+  }
   while (begin < end && may_start_white_space(*begin)) {
     const std::size_t n = white_space_length(begin, end);
     if (n == 0) break;
@@ -44,9 +63,71 @@ inline std::string_view trim_start(const unsigned char* begin, const unsigned ch
   return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
 }
 
+// Markers are a few bytes long: a plain loop beats a call to memcmp.
 inline bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != prefix[i]) return false;
+  }
+  return true;
 }
+
+// Bit i set when byte i of the 64 at `p` is a line feed.
+inline std::uint64_t line_feeds_in_64(const unsigned char* p) {
+#if defined(__SSE2__)
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)));
+    mask |= std::uint64_t{bits} << (16 * part);
+  }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= std::uint64_t{p[i] == '\n'} << i;
+  return mask;
+#endif
+}
+
+// Finds line feeds 64 bytes at a time, so that short lines cost a bit scan
+// each instead of a library call. Positions must be asked in increasing order.
+class LineFeedFinder {
+ public:
+  LineFeedFinder(const unsigned char* text, std::size_t size) : text_(text), size_(size) { load(); }
+
+  // Offset of the first line feed at or after `from`, or the text's size.
+  std::size_t next(std::size_t from) {
+    while (true) {
+      // `from` may lie in this block or before it (a line longer than the
+      // rest of the previous block).
+      const std::size_t skip = from > block_ ? from - block_ : 0;
+      if (skip < 64) {
+        const std::uint64_t ahead = mask_ & (~std::uint64_t{0} << skip);
+        if (ahead) return block_ + static_cast<std::size_t>(__builtin_ctzll(ahead));
+      }
+      block_ += 64;
+      if (block_ >= size_) return size_;
+      load();
+    }
+  }
+
+ private:
+  void load() {
+    if (size_ - block_ >= 64) {
+      mask_ = line_feeds_in_64(text_ + block_);
+    } else {
+      unsigned char tail[64] = {};
+      std::memcpy(tail, text_ + block_, size_ - block_);
+      mask_ = line_feeds_in_64(tail);
+    }
+  }
+
+  const unsigned char* text_;
+  std::size_t size_;
+  std::size_t block_ = 0;
+  std::uint64_t mask_ = 0;
+};
 
 // A 256-bit set of the first bytes of every marker, so that most code lines are
 // told apart by one table test instead of string comparisons.
@@ -73,24 +154,22 @@ LineCounts count_lines(std::string_view text, std::span<const std::string_view> 
   bool in_block = false;
   std::string_view close;
 
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* const end = p + text.size();
-  while (p < end) {
-    const auto* newline = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    const auto* line_end = newline ? newline : end;
-    const auto* next = newline ? newline + 1 : end;
+  const auto* const base = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  LineFeedFinder line_feeds(base, size);
+  std::size_t start = 0;
+  while (start < size) {
+    const std::size_t line_end = line_feeds.next(start);
+    const unsigned char* const p = base + start;
+    start = line_end < size ? line_end + 1 : size;
     ++lines;
 
     // Fast path: a line whose first byte is neither white space nor the start
     // of a marker is a code line (outside a block) without trimming.
     const unsigned char first = *p;
-    if (p < line_end && !in_block && !may_start_white_space(first) && !first_bytes.has(first)) {
-      p = next;
-      continue;
-    }
+    if (!in_block && !may_start_white_space(first) && !first_bytes.has(first) && p < base + line_end) continue;
 
-    const std::string_view trimmed = trim_start(p, line_end);
-    p = next;
+    const std::string_view trimmed = trim_start(p, base + line_end);
     if (trimmed.empty()) {
       ++blank;
       continue;
@@ -101,6 +180,8 @@ LineCounts count_lines(std::string_view text, std::span<const std::string_view> 
       if (trimmed.find(close) != std::string_view::npos) in_block = false;
       continue;
     }
+    // Same test after the indentation: no marker can start here.
+    if (!first_bytes.has(static_cast<unsigned char>(trimmed.front()))) continue;
     if (block_markers && starts_with(trimmed, block_markers->open)) {
       ++comments;
       close = block_markers->close;
