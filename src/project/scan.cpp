@@ -38,9 +38,15 @@ bool path_exists(const std::string& path) {
 
 std::vector<FileStats> scan_directory(const std::string& path, const ScanSettings& settings) {
   std::vector<FileStats> results;
+  scan_directory(path, settings, [&](FileStats&& stats) { results.push_back(std::move(stats)); });
+  return results;
+}
+
+void scan_directory(const std::string& path, const ScanSettings& settings,
+                    const std::function<void(FileStats&&)>& on_record) {
   // Every record's path starts with the root, so a root that is not UTF-8
   // text leaves nothing to report.
-  if (!path_exists(path) || !is_valid_utf8(path)) return results;
+  if (!path_exists(path) || !is_valid_utf8(path)) return;
 
   const ExclusionMatcher exclusions(settings.excluded_expressions);
   // Folders are walked unless skipping them cannot change the answer: a
@@ -89,7 +95,7 @@ std::vector<FileStats> scan_directory(const std::string& path, const ScanSetting
   };
   const auto collect = [&](std::shared_ptr<Batch> batch) {
     for (auto& stats : batch->stats) {
-      if (stats) results.push_back(std::move(*stats));
+      if (stats) on_record(std::move(*stats));
     }
   };
 
@@ -99,7 +105,6 @@ std::vector<FileStats> scan_directory(const std::string& path, const ScanSetting
       tbb::make_filter<void, std::shared_ptr<Batch>>(tbb::filter_mode::serial_in_order, walk) &
           tbb::make_filter<std::shared_ptr<Batch>, std::shared_ptr<Batch>>(tbb::filter_mode::parallel, count) &
           tbb::make_filter<std::shared_ptr<Batch>, void>(tbb::filter_mode::serial_in_order, collect));
-  return results;
 }
 
 }  // namespace tallyra

@@ -2,6 +2,7 @@
 // Scanning a folder: every file under it that the ignore files and the user's
 // exclusion expressions let through and whose language the catalog knows,
 // counted line by line.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,11 @@ bool path_exists(const std::string& path);
 // cores as it goes; memory holds the result, one buffer per reading thread
 // and a bounded number of paths in flight.
 std::vector<FileStats> scan_directory(const std::string& path, const ScanSettings& settings);
+
+// The same scan, handing each record to `on_record` as soon as it and every
+// record before it are ready: in walk order, one call at a time, on any of
+// the scan's threads.
+void scan_directory(const std::string& path, const ScanSettings& settings,
+                    const std::function<void(FileStats&&)>& on_record);
 
 }  // namespace tallyra

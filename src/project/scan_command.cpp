@@ -13,7 +13,8 @@ Answer scan_directory_command(const CallContext& call) {
 
   auto loaded = load_scan_settings();
   const ScanSettings settings = loaded ? std::move(*loaded) : default_scan_settings();
-  for (const FileStats& stats : scan_directory(*path, settings)) records.push_back(file_stats_json(stats));
+  // Records become JSON while later files are still being counted.
+  scan_directory(*path, settings, [&](FileStats&& stats) { records.push_back(file_stats_json(stats)); });
   return records;
 }
 
