@@ -59,12 +59,35 @@ ExclusionMatcher::ExclusionMatcher(std::span<const std::string> expressions)
 
 bool ExclusionMatcher::excludes(std::string_view relative) const {
   if (rules_.empty() || relative.empty()) return false;
-  GitignoreMatch match = rules_.matched(relative, false);
-  for (std::size_t end = relative.rfind('/'); match.is_none() && end != std::string_view::npos;
-       end = end == 0 ? std::string_view::npos : relative.rfind('/', end - 1)) {
-    match = rules_.matched(relative.substr(0, end), true);
+  const GitignoreMatch match = rules_.matched(relative, false);
+  if (!match.is_none()) return match.is_ignore();
+  const std::size_t slash = relative.rfind('/');
+  return folder_verdict(slash == std::string_view::npos ? std::string_view{} : relative.substr(0, slash)) ==
+         GitignoreMatch::Kind::ignore;
+}
+
+GitignoreMatch::Kind ExclusionMatcher::folder_verdict(std::string_view folder) const {
+  while (!folder.empty()) {
+    const GitignoreMatch match = rules_.matched(folder, true);
+    if (!match.is_none()) return match.kind;
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string_view::npos ? std::string_view{} : folder.substr(0, slash);
   }
-  return match.is_ignore();
+  return GitignoreMatch::Kind::none;
+}
+
+bool ExclusionFilter::excludes(std::string_view relative) {
+  if (matcher_.rules_.empty() || relative.empty()) return false;
+  const GitignoreMatch match = matcher_.rules_.matched(relative, false);
+  if (!match.is_none()) return match.is_ignore();
+  const std::size_t slash = relative.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : relative.substr(0, slash);
+  if (!has_folder_ || folder != folder_) {
+    folder_.assign(folder);
+    folder_verdict_ = matcher_.folder_verdict(folder);
+    has_folder_ = true;
+  }
+  return folder_verdict_ == GitignoreMatch::Kind::ignore;
 }
 
 bool ExclusionMatcher::excludes_everything_below(std::string_view relative) const {

@@ -63,6 +63,7 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
 
   // The walk fills batches of paths in order, workers count them, and the
   // batches are appended to the result in the order they were filled.
+  ExclusionFilter exclusion_filter(exclusions);
   tbb::enumerable_thread_specific<FileBuffer> buffers;
   bool walk_done = false;
   const auto walk = [&](tbb::flow_control& control) -> std::shared_ptr<Batch> {
@@ -75,7 +76,7 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
         break;
       }
       if (!is_valid_utf8(last_name(file.relative))) continue;
-      if (exclusions.excludes(file.relative)) continue;
+      if (exclusion_filter.excludes(file.relative)) continue;
       batch->paths.emplace_back(file.path);
     }
     if (batch->paths.empty()) {

@@ -81,3 +81,26 @@ TEST(ExclusionMatcher, PrunesOnlyWhenNothingCanBeKept) {
 
 }  // namespace
 }  // namespace tallyra
+
+namespace tallyra {
+namespace {
+
+// The filter remembers the last folder's verdict; it must answer exactly as
+// the matcher, also when the walk comes back to a folder or goes deeper.
+TEST(ExclusionFilter, AnswersAsTheMatcherAlongAWalk) {
+  const std::vector<std::vector<std::string>> expression_sets = {
+      {"build", "!keep.rs"}, {"src", "!gen"}, {"gen", "!src"}, {"*lib*", "/out"}, {}, {"!a", "b"}};
+  const std::vector<std::string> walk = {"a/x.rs", "a/build/keep.rs", "a/build/y.rs", "a/z.rs", "src/gen/x.rs",
+                                         "src/gen/keep.rs", "src/x.rs", "out/a.rs", "x/out/a.rs", "lib.rs",
+                                         "b/a/c.rs", "b/a/keep.rs", "top.rs", "a/b/c.rs"};
+  for (const auto& expressions : expression_sets) {
+    const ExclusionMatcher matcher(expressions);
+    ExclusionFilter filter(matcher);
+    for (const auto& path : walk) {
+      EXPECT_EQ(filter.excludes(path), matcher.excludes(path)) << ::testing::PrintToString(expressions) << " " << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallyra
