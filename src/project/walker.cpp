@@ -91,15 +91,15 @@ bool Walker::next(WalkedFile& file) {
     path_.append(frame.names, entry.name_offset, entry.name_length);
 
     unsigned char type = entry.type;
-    if (type == DT_UNKNOWN || (type == DT_LNK && options_.follow_links)) {
-      struct stat info {};
-      const int status = type == DT_LNK ? stat(path_.c_str(), &info) : lstat(path_.c_str(), &info);
-      if (status != 0) continue;  // vanished, or a broken link
+    struct stat info {};
+    if (type == DT_UNKNOWN) {  // file systems that do not report types
+      if (lstat(path_.c_str(), &info) != 0) continue;
       type = type_of_mode(info.st_mode);
-      if (type == DT_LNK && options_.follow_links) {
-        if (stat(path_.c_str(), &info) != 0) continue;
-        type = type_of_mode(info.st_mode);
-      }
+    }
+    if (type == DT_LNK) {
+      if (!options_.follow_links) continue;
+      if (stat(path_.c_str(), &info) != 0) continue;  // a broken link
+      type = type_of_mode(info.st_mode);
     }
     if (type != DT_DIR && type != DT_REG) continue;
 
