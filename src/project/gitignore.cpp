@@ -86,6 +86,7 @@ void classify(std::string_view glob, GitignorePattern& pattern) {
   }
   pattern.kind = Kind::glob;
   pattern.text = std::string(glob);
+  if (pattern.anchored) pattern.literal_prefix = glob.find_first_of("*?[\\");
 }
 
 bool hits(const GitignorePattern& pattern, std::string_view target) {
@@ -95,7 +96,12 @@ bool hits(const GitignorePattern& pattern, std::string_view target) {
     case Kind::suffix: return target.ends_with(pattern.text);
     case Kind::contains: return target.find(pattern.text) != std::string_view::npos;
     case Kind::inside: return target.size() > pattern.text.size() && target.starts_with(pattern.text);
-    case Kind::glob: return internal::glob_matches(pattern.text, target);
+    case Kind::glob: {
+      const std::size_t prefix = pattern.literal_prefix;
+      if (prefix == 0) return internal::glob_matches(pattern.text, target);
+      return target.size() >= prefix && target.compare(0, prefix, pattern.text, 0, prefix) == 0 &&
+             internal::glob_matches(std::string_view(pattern.text).substr(prefix), target.substr(prefix));
+    }
   }
   return false;
 }

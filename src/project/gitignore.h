@@ -40,6 +40,11 @@ struct GitignorePattern {
   };
   std::string original;  // the line as written, for diagnostics
   std::string text;      // what the kind compares with, escapes resolved unless glob
+  // For a glob matched against the whole path: the length of its plain
+  // leading text, compared as it stands before the rest goes through the glob
+  // engine. As in git, a "**" right after that text therefore counts as one
+  // that starts a path component ("foo**/bar" matches "foo/x/bar").
+  std::size_t literal_prefix = 0;
   Kind kind = Kind::exact;
   bool negated = false;   // the line started with '!'
   bool dir_only = false;  // the line ended with '/'

@@ -75,6 +75,7 @@ TEST(Gitignore, MatchesOnePathAtOneLevel) {
       {{"ab**cd"}, "abxcd", false, ignore},
       {{"**"}, "any/thing", false, ignore},
       {{"a/**/*.rs"}, "a/m/n.rs", false, ignore},
+      {{"foo**/bar"}, "foo/x/bar", false, ignore},  // "**" after plain text, as git reads it
       {{"**/b/*.rs"}, "a/b/n.rs", false, ignore},
       {{"**/b/*.rs"}, "a/b/c/n.rs", false, none},
       // Negation and last match wins.
