@@ -1,22 +1,32 @@
 #include "project/ignore_chain.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace tallyra {
 namespace {
 
+// Contents of a regular file; nothing for anything else (a FIFO named
+// ".gitignore" must not stall the walk).
 std::optional<std::string> read_text_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::move(text).str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> contents;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    contents.emplace();
+    char chunk[16384];
+    ssize_t count;
+    while ((count = ::read(fd, chunk, sizeof chunk)) > 0) contents->append(chunk, static_cast<std::size_t>(count));
+    if (count < 0) contents.reset();
+  }
+  ::close(fd);
+  return contents;
 }
 
 Gitignore rules_from_file(const std::string& path) {

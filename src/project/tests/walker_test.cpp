@@ -1,6 +1,7 @@
 #include "project/walker.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -182,6 +183,16 @@ TEST(Walker, PrunesFoldersOnRequestAndSkipsUnreadableOnes) {
   EXPECT_EQ(files.count("locked/c.rs"), geteuid() == 0 ? 1u : 0u);
   std::sort(asked.begin(), asked.end());
   EXPECT_EQ(asked, (std::vector<std::string>{"keep", "locked", "skip"}));
+}
+
+TEST(Walker, IgnoreFilesThatAreNotRegularFilesAreSkipped) {
+  TempTree tree;
+  tree.write(".git/HEAD");
+  tree.write("a.rs");
+  ASSERT_EQ(mkfifo(tree.path(".gitignore").c_str(), 0600), 0);
+  tree.mkdir(".ignore");
+  // Reading the FIFO would block for ever; it is neither read nor yielded.
+  EXPECT_EQ(walk_set(tree.path()), (std::set<std::string>{".git/HEAD", "a.rs"}));
 }
 
 }  // namespace
