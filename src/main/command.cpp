@@ -12,16 +12,14 @@ Result<const Json*> find_arg(const CallContext& call, std::string_view key) {
                       "command " + std::string(call.command) + " missing required key " + std::string(key));
 }
 
-// The reader's description of a value of the wrong type: scalars are quoted,
-// containers named only, so a large argument never floods the message.
+}  // namespace
+
 std::string type_mismatch(const Json& value, std::string_view expected) {
   std::string found = value.type_name();
   if (value.is_primitive() && !value.is_null())
     found += " `" + value.dump(-1, ' ', false, Json::error_handler_t::replace) + "`";
   return "invalid type: " + found + ", expected " + std::string(expected);
 }
-
-}  // namespace
 
 Error invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
   return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +

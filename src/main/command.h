@@ -28,6 +28,11 @@ struct CommandRow {
 // "invalid args `KEY` for command `NAME`: REASON"
 Error invalid_args(std::string_view command, std::string_view key, std::string_view reason);
 
+// The reader's description of a value of the wrong type: scalars are quoted,
+// containers named only, so a large argument never floods the message.
+// "invalid type: number `5`, expected a string"
+std::string type_mismatch(const Json& value, std::string_view expected);
+
 // Argument readers, one per conversion rule. Each fails with the invalid-args
 // message: the missing-key reason when the key is absent, the JSON reader's
 // description when the value has the wrong type.

@@ -4,6 +4,8 @@
 
 #include "languages/commands.h"
 #include "project/scan_command.h"
+#include "user/auto_scan.h"
+#include "user/commands.h"
 
 namespace tallyra {
 
@@ -11,6 +13,16 @@ std::span<const CommandRow> command_table() {
   static constexpr std::array kTable{
       CommandRow{"scan_directory", scan_directory_command},
       CommandRow{"get_all_languages", get_all_languages_command},
+      CommandRow{"load_projects", load_projects_command},
+      CommandRow{"get_project", get_project_command},
+      CommandRow{"upsert_project", upsert_project_command},
+      CommandRow{"delete_project", delete_project_command},
+      CommandRow{"set_projects_order", set_projects_order_command},
+      CommandRow{"auto_scan_projects", auto_scan_projects_command},
+      CommandRow{"load_home_hq_cache", load_home_hq_cache_command},
+      CommandRow{"save_home_hq_cache", save_home_hq_cache_command},
+      CommandRow{"update_scan_settings", update_scan_settings_command},
+      CommandRow{"get_scan_settings", get_scan_settings_command},
   };
   return kTable;
 }

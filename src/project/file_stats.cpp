@@ -2,7 +2,7 @@
 
 #include "languages/catalog.h"
 #include "project/line_counter.h"
-#include "project/utf8.h"
+#include "languages/utf8.h"
 
 namespace tallyra {
 namespace {
@@ -32,9 +32,7 @@ Result<FileStats> analyze_file(std::string path, FileBuffer& buffer) {
 
   auto text = buffer.read(path.c_str());
   if (!text) return Error{"Failed to read file: " + text.error()};
-  if (const std::size_t bad = find_invalid_utf8(*text); bad != std::string_view::npos) {
-    return Error{"Failed to read file: invalid UTF-8 sequence at byte " + std::to_string(bad)};
-  }
+  if (!is_valid_utf8(*text)) return Error{"Failed to read file: the text is not valid UTF-8"};
   const LineCounts counts = count_lines(*text, line_markers_of(language), block_markers_of(language));
   return FileStats{language, counts.lines, counts.comments, counts.blank, std::move(path)};
 }

@@ -9,33 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "languages/white_space.h"
+
 namespace tallyra {
 namespace {
-
-// Length of the Unicode White_Space character that starts `p` (before `end`),
-// or 0. The set is fixed by the standard: U+0009..000D, 0020, 0085, 00A0,
-// 1680, 2000..200A, 2028, 2029, 202F, 205F, 3000.
-inline std::size_t white_space_length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = *p;
-  if (c < 0x80) return (c == ' ' || (c >= 0x09 && c <= 0x0D)) ? 1 : 0;
-  const std::size_t left = static_cast<std::size_t>(end - p);
-  if (c == 0xC2) return (left >= 2 && (p[1] == 0x85 || p[1] == 0xA0)) ? 2 : 0;
-  if (left < 3) return 0;
-  if (c == 0xE1) return (p[1] == 0x9A && p[2] == 0x80) ? 3 : 0;
-  if (c == 0xE2) {
-    if (p[1] == 0x80)
-      return (p[2] <= 0x8A || p[2] == 0xA8 || p[2] == 0xA9 || p[2] == 0xAF) ? 3 : 0;
-    if (p[1] == 0x81) return p[2] == 0x9F ? 3 : 0;
-    return 0;
-  }
-  if (c == 0xE3) return (p[1] == 0x80 && p[2] == 0x80) ? 3 : 0;
-  return 0;
-}
-
-// Bytes that can start a White_Space character.
-inline bool may_start_white_space(unsigned char c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xC2 || c == 0xE1 || c == 0xE2 || c == 0xE3;
-}
 
 // The line without its leading white space. Trailing white space never
 // changes a classification: a marker holds none, so prefix tests, searches and

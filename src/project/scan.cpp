@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "project/exclusion.h"
-#include "project/utf8.h"
+#include "languages/utf8.h"
 #include "project/walker.h"
 
 namespace tallyra {

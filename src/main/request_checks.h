@@ -1,0 +1,51 @@
+#pragma once
+// Browser mode's admission rules, as a pure function of what a request says.
+// A page on another site can make the browser send requests to the loopback
+// port (cross-site requests, DNS rebinding), so each request must prove that
+// it comes from our own page: a loopback Host, no Origin other than that
+// Host's, and the token. The Host's port is not checked, so a forwarded port
+// (ssh -L 8080:127.0.0.1:1421) works.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyra {
+
+struct RequestFacts {
+  std::string_view method = {};
+  std::string_view path = {};  // without the query
+  std::optional<std::string_view> host = std::nullopt;
+  std::optional<std::string_view> origin = std::nullopt;
+  std::optional<std::string_view> token_header = std::nullopt;  // X-Tallyra-Token
+  std::optional<std::string_view> token_query = std::nullopt;   // ?token= of the page's address
+  std::optional<std::string_view> token_cookie = std::nullopt;  // set when the page was first opened
+};
+
+enum class Admission {
+  allow,
+  unauthorized,        // 401: no token, or the wrong one
+  forbidden,           // 403: foreign Host or Origin
+  method_not_allowed,  // 405
+};
+
+struct ServerIdentity {
+  std::string_view token;
+};
+
+inline constexpr std::string_view kTokenHeader = "X-Tallyra-Token";
+inline constexpr std::string_view kTokenCookie = "tallyra_token";
+
+// True for the bridge's endpoints (/api/...), which only accept POST with the
+// token header; assets accept GET/HEAD with the token from any of the three
+// places.
+bool is_api_path(std::string_view path);
+
+Admission admit(const RequestFacts& request, const ServerIdentity& server);
+
+// Compares in time independent of where the first difference is.
+bool same_token(std::string_view a, std::string_view b);
+
+// The value of one cookie in a Cookie header.
+std::optional<std::string_view> cookie_value(std::string_view header, std::string_view name);
+
+}  // namespace tallyra

@@ -1,0 +1,227 @@
+#include "main/serve.h"
+
+#include <glib-unix.h>
+#include <libsoup/soup.h>
+#include <sys/random.h>
+
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+#include <memory>
+#include <ostream>
+
+#include "main/app_state.h"
+#include "main/assets.h"
+#include "main/bridge_message.h"
+#include "main/command_table.h"
+#include "main/dispatcher.h"
+#include "main/main_thread.h"
+#include "main/request_checks.h"
+#include "main/shell_ops.h"
+
+namespace tallyra {
+namespace {
+
+struct Server {
+  Dispatcher* dispatcher;
+  asio::thread_pool* shell_workers;
+  FsScope* scope;
+  std::string token;
+  uint16_t port = 0;
+};
+
+std::string random_token() {
+  unsigned char bytes[16];
+  size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t n = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (n > 0) filled += static_cast<size_t>(n);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char b : bytes) {
+    token += kHex[b >> 4];
+    token += kHex[b & 15];
+  }
+  return token;
+}
+
+void set_text(SoupServerMessage* message, unsigned status, const std::string& content_type, const std::string& body) {
+  soup_server_message_set_status(message, status, nullptr);
+  soup_server_message_set_response(message, content_type.c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+// A bridge call answered later, from the main loop. The client may hang up
+// meanwhile; then the answer is dropped.
+class PendingCall {
+ public:
+  explicit PendingCall(SoupServerMessage* message) : message_(SOUP_SERVER_MESSAGE(g_object_ref(message))) {
+    handler_ = g_signal_connect(message_, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
+                                  static_cast<PendingCall*>(data)->gone_ = true;
+                                }),
+                                this);
+    soup_server_message_pause(message_);
+  }
+  ~PendingCall() {
+    g_signal_handler_disconnect(message_, handler_);
+    g_object_unref(message_);
+  }
+  PendingCall(const PendingCall&) = delete;
+  PendingCall& operator=(const PendingCall&) = delete;
+
+  void send(const Result<std::string>& answer) {
+    if (gone_) return;
+    if (answer) {
+      set_text(message_, SOUP_STATUS_OK, "application/json", *answer);
+    } else {
+      auto body = to_compact_json(Json{{"error", answer.error()}});
+      set_text(message_, SOUP_STATUS_UNPROCESSABLE_ENTITY, "application/json", body ? *body : "{}");
+    }
+    soup_server_message_unpause(message_);
+  }
+
+ private:
+  SoupServerMessage* message_;
+  gulong handler_ = 0;
+  bool gone_ = false;
+};
+
+std::function<void(Result<std::string>)> reply_from_anywhere(std::shared_ptr<PendingCall> pending) {
+  // The last reference is dropped on the main thread, where its GObjects live.
+  return [pending = std::move(pending)](Result<std::string> answer) mutable {
+    post_to_main([pending = std::move(pending), answer = std::move(answer)] { pending->send(answer); });
+  };
+}
+
+std::string request_body(SoupServerMessage* message) {
+  GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(message));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string body(data ? data : "", size);
+  g_bytes_unref(bytes);
+  return body;
+}
+
+void answer_api(Server& server, SoupServerMessage* message, std::string_view path) {
+  auto pending = std::make_shared<PendingCall>(message);
+  const std::string body = request_body(message);
+  if (path == "/api/invoke") {
+    auto request = parse_command_request(body);
+    if (!request) return pending->send(Error{request.error()});
+    server.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending));
+    return;
+  }
+  auto request = parse_shell_request(body);
+  if (!request) return pending->send(Error{request.error()});
+  asio::post(*server.shell_workers, [env = ShellEnv{HostMode::browser, server.scope}, request = std::move(*request),
+                                     send = reply_from_anywhere(pending)] {
+    Answer answer = run_shell_op(env, request);
+    send(answer ? to_compact_json(*answer) : Result<std::string>(Error{answer.error()}));
+  });
+}
+
+void answer_asset(Server& server, SoupServerMessage* message, std::string_view path, bool token_in_query) {
+  auto asset = load_asset(path);
+  if (!asset) return set_text(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found\n");
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+  if (token_in_query) {
+    // Later requests of the page (scripts, styles) carry the token this way.
+    const std::string cookie =
+        std::string(kTokenCookie) + "=" + server.token + "; Path=/; HttpOnly; SameSite=Strict";
+    soup_message_headers_append(headers, "Set-Cookie", cookie.c_str());
+  }
+  soup_message_headers_replace(headers, "Content-Type", asset->mime_type.c_str());
+  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+  soup_message_body_append_bytes(soup_server_message_get_response_body(message), asset->bytes);
+  g_bytes_unref(asset->bytes);
+}
+
+std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
+  const char* value = soup_message_headers_get_one(headers, name);
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, gpointer data) {
+  auto& server = *static_cast<Server*>(data);
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+  // The address of the page must not travel on to other sites.
+  soup_message_headers_append(soup_server_message_get_response_headers(message), "Referrer-Policy", "no-referrer");
+  soup_message_headers_append(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
+
+  const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
+  const auto cookie_header = header(headers, "Cookie");
+  RequestFacts facts{
+      .method = soup_server_message_get_method(message),
+      .path = path,
+      .host = header(headers, "Host"),
+      .origin = header(headers, "Origin"),
+      .token_header = header(headers, std::string(kTokenHeader).c_str()),
+      .token_query = query_token ? std::optional<std::string_view>(query_token) : std::nullopt,
+      .token_cookie = cookie_header ? cookie_value(*cookie_header, kTokenCookie) : std::nullopt,
+  };
+  switch (admit(facts, {server.token})) {
+    case Admission::unauthorized:
+      return set_text(message, SOUP_STATUS_UNAUTHORIZED, "text/plain", "refused: missing or wrong token\n");
+    case Admission::forbidden:
+      return set_text(message, SOUP_STATUS_FORBIDDEN, "text/plain", "refused: foreign host or origin\n");
+    case Admission::method_not_allowed:
+      return set_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "method not allowed\n");
+    case Admission::allow:
+      break;
+  }
+  if (is_api_path(facts.path)) {
+    if (facts.path != "/api/invoke" && facts.path != "/api/shell")
+      return set_text(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found\n");
+    return answer_api(server, message, facts.path);
+  }
+  const bool token_in_query = facts.token_query && same_token(*facts.token_query, server.token);
+  answer_asset(server, message, facts.path, token_in_query);
+}
+
+}  // namespace
+
+int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
+  AppState state;
+  Dispatcher dispatcher(state, command_table());
+  asio::thread_pool shell_workers(2);
+  FsScope scope;
+  allow_default_trees(scope);
+  Server server{&dispatcher, &shell_workers, &scope, random_token()};
+
+  // Ready for the stop signals before anyone learns the address.
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  auto quit = +[](gpointer l) -> gboolean {
+    g_main_loop_quit(static_cast<GMainLoop*>(l));
+    return G_SOURCE_REMOVE;
+  };
+  g_unix_signal_add(SIGINT, quit, loop);
+  g_unix_signal_add(SIGTERM, quit, loop);
+
+  SoupServer* soup = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "Tallyra", nullptr));
+  soup_server_add_handler(soup, nullptr, handle, &server, nullptr);
+  GError* error = nullptr;
+  if (!soup_server_listen_local(soup, port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    err << "tallyra: cannot listen on 127.0.0.1:" << port << ": " << error->message
+        << " (choose another port with --port N)\n";
+    g_error_free(error);
+    g_object_unref(soup);
+    g_main_loop_unref(loop);
+    return 1;
+  }
+  GSList* uris = soup_server_get_uris(soup);
+  server.port = static_cast<uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+  out << "Tallyra is running in browser mode. Open this address in a browser on this machine:\n"
+      << "http://127.0.0.1:" << server.port << "/?token=" << server.token << std::endl;
+
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+
+  soup_server_disconnect(soup);
+  shell_workers.join();
+  dispatcher.wait();
+  g_object_unref(soup);
+  return 0;
+}
+
+}  // namespace tallyra

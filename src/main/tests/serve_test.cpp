@@ -1,0 +1,189 @@
+// Browser mode from outside: the real binary, real sockets, hand-written
+// requests (so Host and Origin can lie the way a hostile page's would).
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "main/json.h"
+#include "main/tests/temp_home.h"
+
+namespace tallyra {
+namespace {
+namespace fs = std::filesystem;
+
+struct Response {
+  int status = 0;
+  std::string headers;
+  std::string body;
+};
+
+// One HTTP/1.1 request on a fresh connection to 127.0.0.1.
+Response request(uint16_t port, const std::string& head, const std::string& body = "") {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return {};
+  }
+  const std::string text = head + "Content-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n" + body;
+  (void)!write(fd, text.data(), text.size());
+  std::string raw;
+  char buffer[65536];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) raw.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  Response response;
+  const auto split = raw.find("\r\n\r\n");
+  if (raw.size() < 12 || split == std::string::npos) return response;
+  response.status = std::stoi(raw.substr(9, 3));
+  response.headers = raw.substr(0, split);
+  response.body = raw.substr(split + 4);
+  return response;
+}
+
+// `tallyra serve --port 0` with a temporary home, stopped at the end.
+class BrowserMode : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home = new testing::TempDir();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      setenv("HOME", home->path().c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (*home / ".config").c_str(), 1);
+      setenv("XDG_DATA_HOME", (*home / ".local/share").c_str(), 1);
+      execl(TALLYRA_BINARY, TALLYRA_BINARY, "serve", "--port", "0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    // The second line is the address: http://127.0.0.1:PORT/?token=TOKEN
+    FILE* stream = fdopen(out[0], "r");
+    char line[512];
+    const std::regex address(R"(^http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\s*$)");
+    while (fgets(line, sizeof line, stream)) {
+      std::cmatch match;
+      if (std::regex_match(line, match, address)) {
+        port = static_cast<uint16_t>(std::stoi(match[1]));
+        token = match[2];
+        break;
+      }
+    }
+    ASSERT_NE(port, 0) << "no address printed";
+  }
+  static void TearDownTestSuite() {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stops cleanly on SIGTERM";
+    delete home;
+  }
+
+  static std::string host() { return "127.0.0.1:" + std::to_string(port); }
+  static Response post(const std::string& path, const std::string& body, const std::string& extra_headers) {
+    return request(port, "POST " + path + " HTTP/1.1\r\n" + extra_headers, body);
+  }
+
+  static inline testing::TempDir* home = nullptr;
+  static inline pid_t pid = 0;
+  static inline uint16_t port = 0;
+  static inline std::string token;
+};
+
+TEST_F(BrowserMode, RefusedRequestsRunNothing) {
+  const std::string made = *home / "made";
+  const std::string mkdir = R"({"op":"fs.mkdir","path":")" + made + R"("})";
+  const std::string own_host = "Host: " + host() + "\r\n";
+  const std::string good_token = "X-Tallyra-Token: " + token + "\r\n";
+  const struct {
+    const char* name;
+    std::string headers;
+    int status;
+  } cases[] = {
+      {"no token", own_host, 401},
+      {"wrong token", own_host + "X-Tallyra-Token: " + std::string(32, '0') + "\r\n", 401},
+      {"token in the query only", own_host, 401},
+      {"rebound host", "Host: evil.example\r\n" + good_token, 403},
+      {"rebound host with our port", "Host: evil.example:" + std::to_string(port) + "\r\n" + good_token, 403},
+      {"foreign origin", own_host + good_token + "Origin: http://evil.example\r\n", 403},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string(c.name) == "token in the query only" ? "/api/shell?token=" + token : "/api/shell";
+    EXPECT_EQ(post(path, mkdir, c.headers).status, c.status) << c.name;
+    EXPECT_FALSE(fs::exists(made)) << c.name;
+  }
+  auto allowed = post("/api/shell", mkdir, own_host + good_token + "Origin: http://" + host() + "\r\n");
+  EXPECT_EQ(allowed.status, 200) << allowed.body;
+  EXPECT_TRUE(fs::is_directory(made));
+}
+
+TEST_F(BrowserMode, CommandsAnswerThroughTheBridge) {
+  const std::string headers = "Host: " + host() + "\r\nX-Tallyra-Token: " + token + "\r\n";
+  auto languages = post("/api/invoke", R"({"command":"get_all_languages","args":{}})", headers);
+  ASSERT_EQ(languages.status, 200);
+  EXPECT_EQ(Json::parse(languages.body).size(), 53u);
+
+  auto unknown = post("/api/invoke", R"({"command":"Load_Projects","args":{}})", headers);
+  EXPECT_EQ(unknown.status, 422);
+  EXPECT_EQ(unknown.body, R"({"error":"command Load_Projects not found"})");
+
+  auto garbled = post("/api/invoke", "{", headers);
+  EXPECT_EQ(garbled.status, 422);
+
+  auto save = post("/api/shell", R"({"op":"dialog.save"})", headers);
+  EXPECT_EQ(save.status, 422);
+  EXPECT_EQ(save.body, R"({"error":"dialog.save is not available in browser mode"})");
+
+  EXPECT_EQ(post("/api/other", "{}", headers).status, 404);
+}
+
+TEST_F(BrowserMode, ThePageAndItsAssetsNeedTheToken) {
+  auto get = [](const std::string& target, const std::string& headers) {
+    return request(port, "GET " + target + " HTTP/1.1\r\nHost: " + host() + "\r\n" + headers);
+  };
+  EXPECT_EQ(get("/", "").status, 401);
+  auto page = get("/?token=" + token, "");
+  ASSERT_EQ(page.status, 200);
+  EXPECT_NE(page.headers.find("Content-Type: text/html"), std::string::npos) << page.headers;
+  EXPECT_NE(page.headers.find("Set-Cookie: tallyra_token=" + token), std::string::npos) << page.headers;
+  EXPECT_NE(page.headers.find("HttpOnly"), std::string::npos);
+  EXPECT_NE(page.headers.find("Referrer-Policy: no-referrer"), std::string::npos);
+  EXPECT_EQ(get("/index.html", "Cookie: tallyra_token=" + token + "\r\n").status, 200);
+  EXPECT_EQ(get("/missing.js", "Cookie: tallyra_token=" + token + "\r\n").status, 404);
+  EXPECT_EQ(get("/index.html", "Cookie: tallyra_token=" + std::string(32, 'f') + "\r\n").status, 401);
+}
+
+TEST_F(BrowserMode, ListensOnLoopbackOnly) {
+  // /proc/net/tcp lists each listening socket's local address in hex.
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::vector<std::string> listeners;
+  char port_hex[8];
+  std::snprintf(port_hex, sizeof port_hex, ":%04X", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (state == "0A" && local.ends_with(port_hex)) listeners.push_back(local);
+  }
+  EXPECT_EQ(listeners, std::vector<std::string>{std::string("0100007F") + port_hex});
+  std::ifstream table6("/proc/net/tcp6");
+  while (std::getline(table6, line)) EXPECT_EQ(line.find(std::string(port_hex) + " 00000000000000000000000000000000:0000 0A"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tallyra

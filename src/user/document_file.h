@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file replacement of store documents.
+// Errors carry the system's text only; the store adds its own prefixes.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "main/result.h"
+
+namespace tallyra {
+
+// The whole file as text. Fails when it is missing or unreadable, and when the
+// bytes are not valid UTF-8.
+Result<std::string> read_text_file(const std::filesystem::path& path);
+
+// Replaces the file at `path` by `bytes` so that every reader sees either the
+// old or the new content: the bytes go to a fresh temporary file in the same
+// folder, which is flushed to disk and renamed over `path`; the folder is then
+// flushed so that the rename survives a crash. On failure the temporary file is
+// removed and `path` is untouched. New files get mode 0666 minus the umask.
+Status replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tallyra

@@ -1,0 +1,142 @@
+// Turns the per-file answer of `scan_directory` into the page's `ScanResult`.
+import { scanDirectory } from "./commands";
+import type { FileStats } from "./types";
+
+export interface ScanFile {
+  path: string;
+  language: string;
+  total: number;
+  blank: number;
+  comment: number;
+  code: number;
+}
+
+export interface LanguageTotals {
+  files: number;
+  total: number;
+  blank: number;
+  comment: number;
+  code: number;
+  percentage: number;
+}
+
+export interface ScanResult {
+  total_files: number;
+  total_lines: number;
+  total_code: number;
+  total_comments: number;
+  total_blank: number;
+  comment_percentage: number;
+  code_percentage: number;
+  languages: Record<string, LanguageTotals>;
+  files: ScanFile[];
+  duration_ms: number;
+  mean: number;
+  median: number;
+  std_dev: number;
+}
+
+const countOf = (value: unknown): number => (typeof value === "number" && Number.isFinite(value) ? value : 0);
+const textOf = (value: unknown): string => (typeof value === "string" ? value : value == null ? "" : String(value));
+
+/** One `FileStats` as a `ScanFile`; missing or non-numeric counts read as 0, code never below 0. */
+export function toScanFile(stats: FileStats): ScanFile {
+  const total = countOf(stats.lines);
+  const blank = countOf(stats.blank);
+  const comment = countOf(stats.comments);
+  return {
+    path: textOf(stats.path),
+    language: textOf(stats.language),
+    total,
+    blank,
+    comment,
+    code: Math.max(0, total - comment - blank),
+  };
+}
+
+export interface TotalsStatistics {
+  mean: number;
+  median: number;
+  std_dev: number;
+}
+
+/** Mean, median and population standard deviation of the given totals (all 0 when empty). */
+export function totalsStatistics(totals: ArrayLike<number>): TotalsStatistics {
+  const count = totals.length;
+  if (count === 0) return { mean: 0, median: 0, std_dev: 0 };
+  const sorted = Float64Array.from(totals).sort();
+  let sum = 0;
+  for (let i = 0; i < count; i++) sum += sorted[i];
+  const mean = sum / count;
+  const middle = count >> 1;
+  const median = count % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  let squares = 0;
+  for (let i = 0; i < count; i++) {
+    const d = sorted[i] - mean;
+    squares += d * d;
+  }
+  return { mean, median, std_dev: Math.sqrt(squares / count) };
+}
+
+/**
+ * Builds the `ScanResult` from already converted rows. `duration_ms` is passed in
+ * because it covers the command call, which happens before.
+ */
+export function summarizeScan(files: ScanFile[], durationMs: number): ScanResult {
+  const languages: Record<string, LanguageTotals> = {};
+  const byName = new Map<string, LanguageTotals>();
+  const totals = new Float64Array(files.length);
+  let totalLines = 0;
+  let totalCode = 0;
+  let totalComments = 0;
+  let totalBlank = 0;
+  for (let i = 0; i < files.length; i++) {
+    const file = files[i];
+    totals[i] = file.total;
+    totalLines += file.total;
+    totalCode += file.code;
+    totalComments += file.comment;
+    totalBlank += file.blank;
+    let entry = byName.get(file.language);
+    if (!entry) {
+      entry = { files: 0, total: 0, blank: 0, comment: 0, code: 0, percentage: 0 };
+      byName.set(file.language, entry);
+    }
+    entry.files += 1;
+    entry.total += file.total;
+    entry.blank += file.blank;
+    entry.comment += file.comment;
+    entry.code += file.code;
+  }
+  for (const [name, entry] of byName) {
+    entry.percentage = totalLines > 0 ? (entry.total / totalLines) * 100 : 0;
+    // defineProperty keeps a language literally named like an Object.prototype key as data.
+    Object.defineProperty(languages, name, { value: entry, enumerable: true, writable: true, configurable: true });
+  }
+  const statistics = totalsStatistics(totals);
+  return {
+    total_files: files.length,
+    total_lines: totalLines,
+    total_code: totalCode,
+    total_comments: totalComments,
+    total_blank: totalBlank,
+    comment_percentage: totalLines > 0 ? (totalComments / totalLines) * 100 : 0,
+    code_percentage: totalLines > 0 ? (totalCode / totalLines) * 100 : 0,
+    languages,
+    files,
+    duration_ms: durationMs,
+    ...statistics,
+  };
+}
+
+const now = () => (typeof performance !== "undefined" ? performance.now() : Date.now());
+
+/** Scans a folder through the native command and builds its `ScanResult`. */
+export async function runScan(path: string, scan: (path: string) => Promise<FileStats[] | null> = scanDirectory): Promise<ScanResult> {
+  const started = now();
+  const answer = await scan(path);
+  const rows = Array.isArray(answer) ? answer : [];
+  const files = rows.map(toScanFile);
+  const durationMs = now() - started;
+  return summarizeScan(files, durationMs);
+}

@@ -1,0 +1,26 @@
+// React bindings of the shared cache and the language catalog for the screens.
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
+import { loadLanguageLookups, type LanguageLookups } from "./languages";
+import { queryCache, type QueryCache, type QuerySnapshot } from "./query-cache";
+
+/** The current snapshot of a cache entry; re-renders whenever the entry changes. */
+export function useQuerySnapshot<T>(key: string, cache: QueryCache = queryCache): QuerySnapshot<T> {
+  const subscribe = useCallback((listener: () => void) => cache.subscribe(key, listener), [cache, key]);
+  const snapshot = useCallback(() => cache.snapshot<T>(key), [cache, key]);
+  return useSyncExternalStore(subscribe, snapshot, snapshot);
+}
+
+/** The language lookups once the catalog has arrived (undefined before). */
+export function useLanguageLookups(): LanguageLookups | undefined {
+  const [lookups, setLookups] = useState<LanguageLookups>();
+  useEffect(() => {
+    let live = true;
+    void loadLanguageLookups().then((value) => {
+      if (live) setLookups(value);
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
+  return lookups;
+}

@@ -1,0 +1,2 @@
+// Views of this folder land here.
+export {};
