@@ -35,6 +35,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The scan reads its settings from the store: give it a store of its own, so
+# the defaults apply and the user's settings are neither used nor touched.
+export XDG_CONFIG_HOME="$work/config"
 args="{\"path\": \"$tree\"}"
 
 # The files the scan counts are the files every other tool gets.
