@@ -180,16 +180,23 @@ LineCounts count_lines(std::string_view text, std::span<const std::string_view> 
     // Fast paths, from the first byte after ASCII indentation: a line of
     // ASCII white space is blank, and outside a block a line whose first
     // such byte is ASCII and starts no marker is a code line.
+    // An ASCII byte there also ends the trimmed line's leading white space.
+    bool trimmed_at_first = false;
     if (first != LineScanner::kUnknown) {
       if (first >= line_end) {
         ++blank;
         continue;
       }
       const unsigned char c = base[first];
-      if (c < 0x80 && !in_block && !first_bytes.has(c)) continue;
+      if (c < 0x80) {
+        if (!in_block && !first_bytes.has(c)) continue;
+        trimmed_at_first = true;
+      }
     }
 
-    const std::string_view trimmed = trim_start(p, base + line_end);
+    const std::string_view trimmed =
+        trimmed_at_first ? std::string_view(reinterpret_cast<const char*>(base + first), line_end - first)
+                         : trim_start(p, base + line_end);
     if (trimmed.empty()) {
       ++blank;
       continue;
