@@ -3,6 +3,7 @@
 #include <array>
 
 #include "languages/commands.h"
+#include "project/scan_command.h"
 #include "user/auto_scan.h"
 #include "user/commands.h"
 
@@ -10,6 +11,7 @@ namespace tallyra {
 
 std::span<const CommandRow> command_table() {
   static constexpr std::array kTable{
+      CommandRow{"scan_directory", scan_directory_command},
       CommandRow{"get_all_languages", get_all_languages_command},
       CommandRow{"load_projects", load_projects_command},
       CommandRow{"get_project", get_project_command},

@@ -1,0 +1,45 @@
+#include "project/file_stats.h"
+
+#include "languages/catalog.h"
+#include "project/line_counter.h"
+#include "languages/utf8.h"
+
+namespace tallyra {
+namespace {
+
+std::string_view file_name_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  return name == "." || name == ".." ? std::string_view{} : name;
+}
+
+}  // namespace
+
+Json file_stats_json(const FileStats& stats) {
+  Json object = Json::object();
+  object["language"] = stats.language;
+  object["lines"] = stats.lines;
+  object["comments"] = stats.comments;
+  object["blank"] = stats.blank;
+  object["path"] = stats.path;
+  return object;
+}
+
+Result<FileStats> analyze_file(std::string path, FileBuffer& buffer) {
+  const std::string_view name = file_name_of(path);
+  const std::string_view language = detect_language(name);
+  if (language == kUnknownLanguage) return Error{"Unknown file type: " + std::string(name)};
+
+  auto text = buffer.read(path.c_str());
+  if (!text) return Error{"Failed to read file: " + text.error()};
+  if (!is_valid_utf8(*text)) return Error{"Failed to read file: the text is not valid UTF-8"};
+  const LineCounts counts = count_lines(*text, line_markers_of(language), block_markers_of(language));
+  return FileStats{language, counts.lines, counts.comments, counts.blank, std::move(path)};
+}
+
+Result<FileStats> analyze_file(std::string path) {
+  FileBuffer buffer;
+  return analyze_file(std::move(path), buffer);
+}
+
+}  // namespace tallyra

@@ -1,0 +1,32 @@
+#pragma once
+// One counted file of a scan, and the per-file step that produces it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "main/json.h"
+#include "main/result.h"
+#include "project/file_buffer.h"
+
+namespace tallyra {
+
+struct FileStats {
+  std::string_view language;  // a catalog name (static text), never "Unknown"
+  std::uint64_t lines = 0;
+  std::uint64_t comments = 0;
+  std::uint64_t blank = 0;
+  std::string path;
+  friend bool operator==(const FileStats&, const FileStats&) = default;
+};
+
+// {"language", "lines", "comments", "blank", "path"} in that order.
+Json file_stats_json(const FileStats& stats);
+
+// Detects the language from the path's last component, reads the file whole,
+// checks that it is strictly valid UTF-8 and counts its lines. Fails with
+// "Unknown file type: NAME" or "Failed to read file: REASON". `buffer` is
+// reused between calls of one thread.
+Result<FileStats> analyze_file(std::string path, FileBuffer& buffer);
+Result<FileStats> analyze_file(std::string path);
+
+}  // namespace tallyra

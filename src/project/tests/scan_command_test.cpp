@@ -1,0 +1,73 @@
+// scan_directory through the command table, as the front end calls it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "main/command_table.h"
+#include "main/dispatcher.h"
+#include "project/tests/temp_tree.h"
+
+namespace tallyra {
+namespace {
+
+using testing::TempTree;
+
+class ScanDirectoryCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The settings store lives under the configuration folder: keep it in
+    // the test's own folder.
+    setenv("HOME", home_.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home_.path("config").c_str(), 1);
+  }
+
+  Result<std::string> call(const Json& args) {
+    const auto table = command_table();
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [](const CommandRow& r) { return r.name == "scan_directory"; });
+    EXPECT_NE(row, table.end());
+    return run_command(*row, args, state_);
+  }
+
+  TempTree home_;
+  AppState state_;
+};
+
+TEST_F(ScanDirectoryCommand, IsTheFirstRowOfTheTable) {
+  EXPECT_EQ(command_table().front().name, "scan_directory");
+}
+
+TEST_F(ScanDirectoryCommand, ArgumentErrors) {
+  auto missing = call(Json::object());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(),
+            "invalid args `path` for command `scan_directory`: command scan_directory missing required key path");
+  auto wrong_type = call(Json{{"path", 5}});
+  ASSERT_FALSE(wrong_type);
+  EXPECT_TRUE(wrong_type.error().starts_with("invalid args `path` for command `scan_directory`: "));
+}
+
+TEST_F(ScanDirectoryCommand, AnswersRecordsInKeyOrder) {
+  TempTree tree;
+  tree.write("a.py", "# c\nx = 1\n\n");
+  tree.write("node_modules/dep.js", "x\n");  // excluded by the default expressions
+  auto answer = call(Json{{"path", tree.path()}, {"extra", 1}});
+  ASSERT_TRUE(answer) << answer.error();
+  EXPECT_EQ(*answer, R"([{"language":"Python","lines":3,"comments":1,"blank":1,"path":")" + tree.path("a.py") +
+                         R"("}])");
+}
+
+TEST_F(ScanDirectoryCommand, MissingFolderAnswersEmptyWithoutTouchingTheStore) {
+  auto answer = call(Json{{"path", home_.path("no/such/folder")}});
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, "[]");
+  EXPECT_FALSE(std::filesystem::exists(home_.path("config/tallyra")));
+  auto empty = call(Json{{"path", ""}});
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, "[]");
+}
+
+}  // namespace
+}  // namespace tallyra
