@@ -57,7 +57,7 @@ function writeFixture(folder, files) {
   }
 }
 
-test('a scanned folder is listed and opened; deleting the open project returns home', needsPointer, async () => {
+test('a scanned folder is listed and opened; renaming the open project renames its view; deleting it returns home', needsPointer, async () => {
   const home = makeHome();
   const webapp = join(home.root, 'fixture', 'webapp');
   const tools = join(home.root, 'fixture', 'tools');
@@ -105,10 +105,17 @@ test('a scanned folder is listed and opened; deleting the open project returns h
     await analysed('webapp');
     assert.deepEqual(await rowIds(driver), [webapp, tools, '/nowhere/long']);
 
+    // Renaming the open project renames it in its view too.
+    await openContextMenu(driver, webapp);
+    await driver.findElement(byTestId('context-menu-rename')).click();
+    await (await element(driver, 'project-rename-input')).sendKeys(...keysFor('Web App'), Key.ENTER);
+    await analysed('Web App');
+    await waitForStored(app, [project(webapp, 'Web App'), project(tools, 'Tools'), project('/nowhere/long', longName)]);
+
     // Deleting the open project clears it and returns to the home view.
     await openContextMenu(driver, webapp);
     await driver.findElement(byTestId('context-menu-delete')).click();
-    assert.equal(await (await element(driver, 'delete-confirm-text')).getText(), 'Delete "webapp" from recent projects?');
+    assert.equal(await (await element(driver, 'delete-confirm-text')).getText(), 'Delete "Web App" from recent projects?');
     await driver.findElement(byTestId('delete-confirm-button')).click();
     await element(driver, 'home-view');
     assert.equal((await frameState(driver)).view, 'dashboard');
