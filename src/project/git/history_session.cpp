@@ -1,0 +1,31 @@
+#include "project/git/history_session.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "project/git/repository.h"
+
+namespace tallyra {
+namespace {
+
+bool switched_on(const char* name) {
+  const char* value = std::getenv(name);
+  return value && std::strcmp(value, "1") == 0;
+}
+
+}  // namespace
+
+HistoryOptions history_options_from_environment() {
+  return {.naive_tree_count = switched_on("TALLYRA_NAIVE_TREE_COUNT"),
+          .library_diff = switched_on("TALLYRA_LIBRARY_DIFF")};
+}
+
+std::optional<HistorySession> open_history(std::string_view path) {
+  auto repo = open_repository(path);
+  if (!repo) return std::nullopt;
+  auto ids = first_parent_ids(repo->get());
+  if (!ids) return std::nullopt;
+  return HistorySession{std::move(*repo), std::move(*ids)};
+}
+
+}  // namespace tallyra
