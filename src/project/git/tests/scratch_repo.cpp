@@ -49,8 +49,9 @@ void ScratchRepo::symlink(const std::string& target, const std::string& relative
   fs::create_symlink(target, link);
 }
 
-std::string ScratchRepo::commit(const std::string& date, const Identity& author, const std::string& message) {
-  git("add -A");
+std::string ScratchRepo::commit(const std::string& date, const Identity& author, const std::string& message,
+                                bool stage_all) {
+  if (stage_all) git("add -A");
   const std::string env = "GIT_AUTHOR_NAME=" + shell_quote(author.name) + " GIT_AUTHOR_EMAIL=" +
                           shell_quote(author.email) + " GIT_AUTHOR_DATE=" + shell_quote(date) +
                           " GIT_COMMITTER_DATE=" + shell_quote(date) + " ";

@@ -28,9 +28,11 @@ class ScratchRepo {
   void remove(const std::string& relative);
   void symlink(const std::string& target, const std::string& relative);
 
-  // Stages everything and commits with both dates set to `date` (any form
-  // git accepts, e.g. "2024-01-03T12:00:00+00:00"); returns the commit id.
-  std::string commit(const std::string& date, const Identity& author = {}, const std::string& message = "change");
+  // Stages everything (unless `stage_all` is false) and commits with both
+  // dates set to `date` (any form git accepts, e.g.
+  // "2024-01-03T12:00:00+00:00"); returns the commit id.
+  std::string commit(const std::string& date, const Identity& author = {}, const std::string& message = "change",
+                     bool stage_all = true);
 
   // Runs git in the work tree with the fixed environment; returns stdout
   // without its final newline. Fails the test when git fails.
