@@ -135,11 +135,28 @@ bool TreeDiffer::both_sides(const git_tree_entry* old_entry, const git_tree_entr
 }
 
 bool TreeDiffer::diff_blobs(const git_oid* old_id, const git_oid* new_id) {
-  BlobPtr old_blob, new_blob;
-  if (old_id && !(old_blob = lookup_blob(repo_, *old_id))) return false;
+  const git_blob* old_blob = nullptr;
+  BlobPtr old_owner, new_blob;
+  const auto latest = latest_.find(path_);
+  if (old_id) {
+    if (latest != latest_.end() && git_oid_equal(git_blob_id(latest->second.get()), old_id)) {
+      old_blob = latest->second.get();
+    } else {
+      if (!(old_owner = lookup_blob(repo_, *old_id))) return false;
+      old_blob = old_owner.get();
+    }
+  }
   if (new_id && !(new_blob = lookup_blob(repo_, *new_id))) return false;
-  return git_diff_blobs(old_blob.get(), path_.c_str(), new_blob.get(), path_.c_str(), nullptr, nullptr, nullptr,
-                        nullptr, count_line, &sums_) == 0;
+  if (git_diff_blobs(old_blob, path_.c_str(), new_blob.get(), path_.c_str(), nullptr, nullptr, nullptr, nullptr,
+                     count_line, &sums_) != 0)
+    return false;
+  if (new_blob) {
+    if (latest != latest_.end()) latest->second = std::move(new_blob);
+    else latest_.emplace(path_, std::move(new_blob));
+  } else if (latest != latest_.end()) {
+    latest_.erase(latest);
+  }
+  return true;
 }
 
 bool TreeDiffer::readable(const git_oid& tree_id) {

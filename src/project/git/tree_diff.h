@@ -37,6 +37,10 @@ class TreeDiffer {
   std::string path_;
   LineChanges sums_;
   std::unordered_map<git_oid, bool, OidHash, OidEqual> readable_;
+  // The blob last diffed as the new side at each path of the tree: on a
+  // first-parent walk it is the old side of that path's next change, so each
+  // changed blob is read once. Holds at most one blob per path of the tree.
+  std::unordered_map<std::string, BlobPtr> latest_;
 };
 
 }  // namespace tallyra
