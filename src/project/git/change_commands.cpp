@@ -7,6 +7,7 @@
 #include "project/git/change_counter.h"
 #include "project/git/commands.h"
 #include "project/git/contributors.h"
+#include "project/git/history_slices.h"
 #include "project/git/text.h"
 
 namespace tallyra {
@@ -23,16 +24,28 @@ AuthorIdentity author_of(const git_commit* commit) {
 Json loc_diff(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::object();
-  git_repository* repo = session->repo.get();
-  ChangeCounter changes_of(repo, options.library_diff);
+  const auto slices = history_slices(session->ids.size(), options);
+  std::vector<std::map<std::string, LineChanges>> parts(slices.size());
+  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
+    ChangeCounter changes_of(repo, options.library_diff);
+    auto& weeks = parts[index];
+    weeks.clear();
+    for (std::size_t k = slice.begin; k < slice.end; ++k) {
+      CommitPtr commit = lookup_commit(repo, session->ids[k]);
+      if (!commit) continue;
+      const LineChanges changes = changes_of.changes(commit.get()).changes;
+      LineChanges& week = weeks[week_key(git_commit_time(commit.get()))];
+      week.additions += changes.additions;
+      week.deletions += changes.deletions;
+    }
+  });
   std::map<std::string, LineChanges> weeks;
-  for (const git_oid& id : session->ids) {
-    CommitPtr commit = lookup_commit(repo, id);
-    if (!commit) continue;
-    const LineChanges changes = changes_of.changes(commit.get()).changes;
-    LineChanges& week = weeks[week_key(git_commit_time(commit.get()))];
-    week.additions += changes.additions;
-    week.deletions += changes.deletions;
+  for (const auto& part : parts) {
+    for (const auto& [key, changes] : part) {
+      LineChanges& week = weeks[key];
+      week.additions += changes.additions;
+      week.deletions += changes.deletions;
+    }
   }
   Json answer = Json::object();
   for (const auto& [key, totals] : weeks) answer[key] = Json::array({totals.additions, totals.deletions});
@@ -51,15 +64,27 @@ std::uint64_t contributor_count(std::string_view path) {
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return dashboard_json({});
-  git_repository* repo = session->repo.get();
-  ChangeCounter changes_of(repo, options.library_diff);
+  struct AuthoredChange {
+    AuthorIdentity author;
+    std::int64_t time;
+    LineChanges changes;
+  };
+  const auto slices = history_slices(session->ids.size(), options);
+  std::vector<std::vector<AuthoredChange>> parts(slices.size());
+  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
+    ChangeCounter changes_of(repo, options.library_diff);
+    auto& rows = parts[index];
+    rows.clear();
+    for (std::size_t k = slice.begin; k < slice.end; ++k) {
+      CommitPtr commit = lookup_commit(repo, session->ids[k]);
+      if (!commit) continue;
+      const LineChanges changes = changes_of.changes(commit.get()).changes;
+      rows.push_back({author_of(commit.get()), git_commit_time(commit.get()), changes});
+    }
+  });
   ContributorTally tally;
-  for (const git_oid& id : session->ids) {
-    CommitPtr commit = lookup_commit(repo, id);
-    if (!commit) continue;
-    const LineChanges changes = changes_of.changes(commit.get()).changes;
-    tally.add(author_of(commit.get()), git_commit_time(commit.get()), changes);
-  }
+  for (const auto& rows : parts)
+    for (const auto& row : rows) tally.add(row.author, row.time, row.changes);
   return dashboard_json(tally.dashboard());
 }
 

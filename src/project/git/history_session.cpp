@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 #include "project/git/repository.h"
 
@@ -16,8 +17,13 @@ bool switched_on(const char* name) {
 }  // namespace
 
 HistoryOptions history_options_from_environment() {
-  return {.naive_tree_count = switched_on("TALLYRA_NAIVE_TREE_COUNT"),
-          .library_diff = switched_on("TALLYRA_LIBRARY_DIFF")};
+  HistoryOptions options{.naive_tree_count = switched_on("TALLYRA_NAIVE_TREE_COUNT"),
+                         .library_diff = switched_on("TALLYRA_LIBRARY_DIFF")};
+  if (const char* threads = std::getenv("TALLYRA_HISTORY_THREADS")) {
+    const long value = std::strtol(threads, nullptr, 10);
+    if (value > 0) options.threads = static_cast<unsigned>(std::min<long>(value, HistoryOptions::kMaxThreads));
+  }
+  return options;
 }
 
 std::optional<HistorySession> open_history(std::string_view path) {

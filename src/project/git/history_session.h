@@ -13,11 +13,16 @@ namespace tallyra {
 // either way; the switches exist so that tests and benchmarks can compare the
 // fast paths with the plain ones.
 struct HistoryOptions {
+  static constexpr unsigned kMaxThreads = 8;
+
   bool naive_tree_count = false;  // count every commit's tree in full
   bool library_diff = false;      // libgit2's whole-tree diff for every commit
+  unsigned threads = 0;           // threads per call; 0: one per processor
+  unsigned min_commits_per_thread = 2000;
 };
 
-// TALLYRA_NAIVE_TREE_COUNT=1 and TALLYRA_LIBRARY_DIFF=1 select the plain paths.
+// TALLYRA_NAIVE_TREE_COUNT=1 and TALLYRA_LIBRARY_DIFF=1 select the plain
+// paths; TALLYRA_HISTORY_THREADS=N sets the threads per call.
 HistoryOptions history_options_from_environment();
 
 struct HistorySession {

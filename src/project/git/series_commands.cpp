@@ -4,6 +4,7 @@
 
 #include "project/git/change_counter.h"
 #include "project/git/commands.h"
+#include "project/git/history_slices.h"
 #include "project/git/text.h"
 #include "project/git/tree_lines.h"
 
@@ -21,23 +22,31 @@ Json counts_json(const LanguageLineCounts& counts) {
 Json loc_evolution(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::array();
-  git_repository* repo = session->repo.get();
-  TreeLineCounter counter(repo, options.naive_tree_count);
-  std::vector<LanguageLineCounts> series;
+  const auto slices = history_slices(session->ids.size(), options);
+  std::vector<std::vector<LanguageLineCounts>> parts(slices.size());
+  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
+    TreeLineCounter counter(repo, options.naive_tree_count);
+    auto& series = parts[index];
+    series.clear();
+    for (std::size_t k = slice.begin; k < slice.end; ++k) {
+      CommitPtr commit = lookup_commit(repo, session->ids[k]);
+      if (!commit) continue;
+      git_tree* raw_tree = nullptr;
+      if (git_commit_tree(&raw_tree, commit.get()) != 0) continue;
+      TreePtr tree(raw_tree);
+      series.push_back(counter.count(tree.get()));
+    }
+  });
   std::set<std::string_view> languages;
-  for (const git_oid& id : session->ids) {
-    CommitPtr commit = lookup_commit(repo, id);
-    if (!commit) continue;
-    git_tree* raw_tree = nullptr;
-    if (git_commit_tree(&raw_tree, commit.get()) != 0) continue;
-    TreePtr tree(raw_tree);
-    series.push_back(counter.count(tree.get()));
-    for (const auto& [language, lines] : series.back()) languages.insert(language);
-  }
+  for (const auto& series : parts)
+    for (const auto& counts : series)
+      for (const auto& [language, lines] : counts) languages.insert(language);
   Json answer = Json::array();
-  for (auto& counts : series) {
-    for (auto language : languages) counts.try_emplace(language, 0);
-    answer.push_back(counts_json(counts));
+  for (auto& series : parts) {
+    for (auto& counts : series) {
+      for (auto language : languages) counts.try_emplace(language, 0);
+      answer.push_back(counts_json(counts));
+    }
   }
   return answer;
 }
@@ -45,29 +54,37 @@ Json loc_evolution(std::string_view path, const HistoryOptions& options) {
 Json commit_activity(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::array();
-  git_repository* repo = session->repo.get();
-  TreeLineCounter counter(repo, options.naive_tree_count);
-  ChangeCounter changes_of(repo, options.library_diff);
+  const auto slices = history_slices(session->ids.size(), options);
+  std::vector<Json> parts(slices.size());
+  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
+    TreeLineCounter counter(repo, options.naive_tree_count);
+    ChangeCounter changes_of(repo, options.library_diff);
+    Json rows = Json::array();
+    for (std::size_t k = slice.begin; k < slice.end; ++k) {
+      const git_oid& id = session->ids[k];
+      CommitPtr commit = lookup_commit(repo, id);
+      if (!commit) continue;
+      const std::int64_t time = git_commit_time(commit.get());
+      CommitChanges changes = changes_of.changes(commit.get());
+      LanguageLineCounts counts;
+      if (changes.tree) counts = counter.count(changes.tree.get());
+      std::uint64_t total = 0;
+      for (const auto& [language, lines] : counts) total += lines;
+      Json row = Json::object();
+      row["commit_oid"] = oid_text(id);
+      row["timestamp"] = time;
+      row["date"] = utc_date_string(time);
+      row["additions"] = changes.changes.additions;
+      row["deletions"] = changes.changes.deletions;
+      row["total_loc"] = total;
+      row["loc_by_language"] = counts_json(counts);
+      rows.push_back(std::move(row));
+    }
+    parts[index] = std::move(rows);
+  });
   Json answer = Json::array();
-  for (const git_oid& id : session->ids) {
-    CommitPtr commit = lookup_commit(repo, id);
-    if (!commit) continue;
-    const std::int64_t time = git_commit_time(commit.get());
-    CommitChanges changes = changes_of.changes(commit.get());
-    LanguageLineCounts counts;
-    if (changes.tree) counts = counter.count(changes.tree.get());
-    std::uint64_t total = 0;
-    for (const auto& [language, lines] : counts) total += lines;
-    Json row = Json::object();
-    row["commit_oid"] = oid_text(id);
-    row["timestamp"] = time;
-    row["date"] = utc_date_string(time);
-    row["additions"] = changes.changes.additions;
-    row["deletions"] = changes.changes.deletions;
-    row["total_loc"] = total;
-    row["loc_by_language"] = counts_json(counts);
-    answer.push_back(std::move(row));
-  }
+  for (auto& rows : parts)
+    for (auto& row : rows) answer.push_back(std::move(row));
   return answer;
 }
 

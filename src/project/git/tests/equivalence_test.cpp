@@ -6,6 +6,7 @@
 
 #include "project/git/change_counter.h"
 #include "project/git/commands.h"
+#include "project/git/history_slices.h"
 #include "project/git/repository.h"
 #include "project/git/tests/scratch_repo.h"
 #include "project/git/tree_lines.h"
@@ -97,13 +98,20 @@ Answers answers(const std::string& path, HistoryOptions options) {
 
 void expect_all_paths_agree(const std::string& path) {
   const Answers reference = answers(path, {.naive_tree_count = true, .library_diff = true});
-  const HistoryOptions others[] = {{.naive_tree_count = false, .library_diff = false},
-                                   {.naive_tree_count = true, .library_diff = false},
-                                   {.naive_tree_count = false, .library_diff = true}};
+  const HistoryOptions others[] = {
+      {.naive_tree_count = false, .library_diff = false},
+      {.naive_tree_count = true, .library_diff = false},
+      {.naive_tree_count = false, .library_diff = true},
+      // Cut into slices worked on by threads of their own.
+      {.naive_tree_count = false, .library_diff = false, .threads = 3, .min_commits_per_thread = 1},
+      {.naive_tree_count = false, .library_diff = false, .threads = 8, .min_commits_per_thread = 1},
+  };
   for (const auto& options : others) {
+    SCOPED_TRACE(std::to_string(options.naive_tree_count) + std::to_string(options.library_diff) +
+                 std::to_string(options.threads));
     const Answers fast = answers(path, options);
-    EXPECT_EQ(fast.evolution, reference.evolution) << options.naive_tree_count << options.library_diff;
-    EXPECT_EQ(fast.activity, reference.activity) << options.naive_tree_count << options.library_diff;
+    EXPECT_EQ(fast.evolution, reference.evolution);
+    EXPECT_EQ(fast.activity, reference.activity);
     EXPECT_EQ(fast.weeks, reference.weeks);
     EXPECT_EQ(fast.dashboard, reference.dashboard);
     EXPECT_EQ(fast.count, reference.count);
@@ -208,6 +216,25 @@ TEST(TreeLines, CountsOnlyCodeLanguagesOfReadableBlobs) {
   TreeLineCounter memoised(opened->get(), false);
   EXPECT_EQ(memoised.count(tree.get()), expected);
   EXPECT_EQ(memoised.count(tree.get()), expected);  // from the memo
+}
+
+TEST(HistorySlices, CoverTheHistoryInOrder) {
+  const struct {
+    std::size_t commits;
+    unsigned threads, min_per_thread;
+    std::size_t slices;
+  } cases[] = {{0, 4, 1, 1}, {1, 4, 1, 1}, {10, 4, 1, 4}, {10, 4, 5, 2}, {10, 4, 100, 1}, {7, 3, 1, 3}};
+  for (const auto& c : cases) {
+    const auto slices = history_slices(c.commits, {.threads = c.threads, .min_commits_per_thread = c.min_per_thread});
+    ASSERT_EQ(slices.size(), c.slices) << c.commits << " " << c.threads;
+    std::size_t next = 0;
+    for (const auto& slice : slices) {
+      EXPECT_EQ(slice.begin, next);
+      EXPECT_LE(slice.begin, slice.end);
+      next = slice.end;
+    }
+    EXPECT_EQ(next, c.commits);
+  }
 }
 
 }  // namespace
