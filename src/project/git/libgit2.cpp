@@ -12,10 +12,12 @@ void ensure_libgit2() {
     // The commands only read, and every object read is inflated anyway; the
     // extra hash pass costs about a third of a history diff.
     git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
-    // By default trees above 4 KiB and all blobs bypass the cache. A history
-    // walk reads each new tree and blob of a commit again at the next one.
+    // By default trees above 4 KiB bypass the cache; a history walk reads
+    // each new tree of a commit again at the next one. Blobs stay out: the
+    // callers keep the few they reuse. A smaller total than the default
+    // 256 MiB costs no time on long histories and keeps the peak lower.
     git_libgit2_opts(GIT_OPT_SET_CACHE_OBJECT_LIMIT, GIT_OBJECT_TREE, static_cast<size_t>(1) << 20);
-    git_libgit2_opts(GIT_OPT_SET_CACHE_OBJECT_LIMIT, GIT_OBJECT_BLOB, static_cast<size_t>(256) << 10);
+    git_libgit2_opts(GIT_OPT_SET_CACHE_MAX_SIZE, static_cast<ssize_t>(32) << 20);
   });
 }
 

@@ -12,9 +12,8 @@ namespace tallyra {
 
 // Initialises libgit2 once per process (thread-safe; concurrent first callers
 // wait). It also tunes the library for read-only history work: object hashes
-// are not re-verified on read, and trees and small blobs stay in the object
-// cache so an unchanged subtree or a blob seen on both sides of a diff is
-// inflated once.
+// are not re-verified on read, and trees of any size stay in the object cache
+// (bounded in total) so an unchanged tree is parsed once.
 void ensure_libgit2();
 
 template <typename T, void (*Free)(T*)>

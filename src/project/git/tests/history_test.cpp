@@ -199,5 +199,42 @@ TEST(History, ContributorsGroupByTrimmedLowerCasedEmail) {
   EXPECT_EQ(dashboard["total_lines"], 3);
 }
 
+TEST(History, AuthorsByTimeNewestFirstUntilTheVisitorStops) {
+  ScratchRepo repo;
+  repo.write("a.txt", "1");
+  repo.commit("2024-01-01T10:00:00+00:00", {"One", " One@Example.com "});
+  repo.git("checkout -q -b side");
+  repo.write("b.txt", "2");
+  repo.commit("2024-03-01T10:00:00+00:00", {"Two", "two@example.com"});
+  repo.git("checkout -q main");
+  repo.write("c.txt", "3");
+  repo.commit("2024-02-01T10:00:00+00:00", {"Three", "three@example.com"});
+  repo.git("merge -q --no-ff side -m merge");  // dated 2024-01-01 12:00 by the fixture
+
+  auto opened = open_repository(repo.path());
+  ASSERT_TRUE(opened.ok());
+  std::vector<std::string> emails;
+  ASSERT_TRUE(visit_authors_by_time(opened->get(), [&](const AuthorStamp& stamp) {
+                emails.push_back(stamp.email.value_or("?") + "@" + std::to_string(stamp.time));
+                return true;
+              }).ok());
+  // Every commit reachable from HEAD, side line included, newest commit time first.
+  EXPECT_EQ(emails, (std::vector<std::string>{"two@example.com@1709287200", "three@example.com@1706781600",
+                                              "ada@example.com@1704110400", " One@Example.com @1704103200"}));
+  int visited = 0;
+  ASSERT_TRUE(visit_authors_by_time(opened->get(), [&](const AuthorStamp&) { return ++visited < 2; }).ok());
+  EXPECT_EQ(visited, 2);
+
+  ScratchRepo empty;
+  auto unborn = open_repository(empty.path());
+  ASSERT_TRUE(unborn.ok());
+  EXPECT_FALSE(visit_authors_by_time(unborn->get(), [](const AuthorStamp&) { return true; }).ok());
+}
+
+TEST(History, LibraryIsBuiltThreadSafe) {
+  ensure_libgit2();
+  EXPECT_TRUE(git_libgit2_features() & GIT_FEATURE_THREADS);
+}
+
 }  // namespace
 }  // namespace tallyra
