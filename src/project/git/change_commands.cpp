@@ -1,6 +1,7 @@
 // get_loc_diff, get_contributor_count and get_contributors_dashboard_data:
 // one diff (or only the author) per commit of the first-parent chain.
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -21,31 +22,41 @@ AuthorIdentity author_of(const git_commit* commit) {
 
 }  // namespace
 
+// What the change commands need of one commit.
+struct AuthoredChange {
+  AuthorIdentity author;
+  std::int64_t time;
+  LineChanges changes;
+};
+
+// The line changes of every commit of the chain, in history order; empty
+// where the commit could not be read.
+std::vector<std::optional<AuthoredChange>> authored_changes(std::string_view path, const HistorySession& session,
+                                                            const HistoryOptions& options, bool with_authors) {
+  std::vector<std::optional<AuthoredChange>> changes(session.ids.size());
+  for_each_history_index(path, session, options, [&](git_repository* repo, Direction direction,
+                                                     const NextIndex& next) {
+    ChangeCounter changes_of(repo, options.library_diff, direction);
+    while (const auto k = next()) {
+      CommitPtr commit = lookup_commit(repo, session.ids[*k]);
+      if (!commit) continue;
+      const LineChanges lines = changes_of.changes(commit.get()).changes;
+      changes[*k] = AuthoredChange{with_authors ? author_of(commit.get()) : AuthorIdentity{},
+                                   git_commit_time(commit.get()), lines};
+    }
+  });
+  return changes;
+}
+
 Json loc_diff(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::object();
-  const auto slices = history_slices(session->ids.size(), options);
-  std::vector<std::map<std::string, LineChanges>> parts(slices.size());
-  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
-    ChangeCounter changes_of(repo, options.library_diff);
-    auto& weeks = parts[index];
-    weeks.clear();
-    for (std::size_t k = slice.begin; k < slice.end; ++k) {
-      CommitPtr commit = lookup_commit(repo, session->ids[k]);
-      if (!commit) continue;
-      const LineChanges changes = changes_of.changes(commit.get()).changes;
-      LineChanges& week = weeks[week_key(git_commit_time(commit.get()))];
-      week.additions += changes.additions;
-      week.deletions += changes.deletions;
-    }
-  });
   std::map<std::string, LineChanges> weeks;
-  for (const auto& part : parts) {
-    for (const auto& [key, changes] : part) {
-      LineChanges& week = weeks[key];
-      week.additions += changes.additions;
-      week.deletions += changes.deletions;
-    }
+  for (const auto& change : authored_changes(path, *session, options, false)) {
+    if (!change) continue;
+    LineChanges& week = weeks[week_key(change->time)];
+    week.additions += change->changes.additions;
+    week.deletions += change->changes.deletions;
   }
   Json answer = Json::object();
   for (const auto& [key, totals] : weeks) answer[key] = Json::array({totals.additions, totals.deletions});
@@ -64,27 +75,9 @@ std::uint64_t contributor_count(std::string_view path) {
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return dashboard_json({});
-  struct AuthoredChange {
-    AuthorIdentity author;
-    std::int64_t time;
-    LineChanges changes;
-  };
-  const auto slices = history_slices(session->ids.size(), options);
-  std::vector<std::vector<AuthoredChange>> parts(slices.size());
-  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
-    ChangeCounter changes_of(repo, options.library_diff);
-    auto& rows = parts[index];
-    rows.clear();
-    for (std::size_t k = slice.begin; k < slice.end; ++k) {
-      CommitPtr commit = lookup_commit(repo, session->ids[k]);
-      if (!commit) continue;
-      const LineChanges changes = changes_of.changes(commit.get()).changes;
-      rows.push_back({author_of(commit.get()), git_commit_time(commit.get()), changes});
-    }
-  });
   ContributorTally tally;
-  for (const auto& rows : parts)
-    for (const auto& row : rows) tally.add(row.author, row.time, row.changes);
+  for (const auto& change : authored_changes(path, *session, options, true))
+    if (change) tally.add(change->author, change->time, change->changes);
   return dashboard_json(tally.dashboard());
 }
 

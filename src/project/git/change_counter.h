@@ -10,10 +10,12 @@ namespace tallyra {
 // parent (always so on a first-parent walk) instead of reading the parent
 // again, and diffs with `TreeDiffer`, asking libgit2's own tree diff only for
 // a commit the differ could not read. With `library_diff` every commit goes
-// through `commit_line_changes`. One per call and thread.
+// through `commit_line_changes`. `direction` is the way the commits come
+// along the history. One per call and thread.
 class ChangeCounter {
  public:
-  ChangeCounter(git_repository* repo, bool library_diff) : repo_(repo), library_diff_(library_diff), differ_(repo) {}
+  ChangeCounter(git_repository* repo, bool library_diff, Direction direction = Direction::kForward)
+      : repo_(repo), library_diff_(library_diff), differ_(repo, direction) {}
 
   CommitChanges changes(const git_commit* commit);
 

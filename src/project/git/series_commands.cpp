@@ -1,5 +1,6 @@
 // get_loc_evolution and get_commit_activity: per-commit series over the tree
 // of every commit of the first-parent chain.
+#include <optional>
 #include <set>
 
 #include "project/git/change_counter.h"
@@ -22,31 +23,28 @@ Json counts_json(const LanguageLineCounts& counts) {
 Json loc_evolution(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::array();
-  const auto slices = history_slices(session->ids.size(), options);
-  std::vector<std::vector<LanguageLineCounts>> parts(slices.size());
-  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
+  // One slot per commit of the chain; skipped commits leave theirs empty.
+  std::vector<std::optional<LanguageLineCounts>> series(session->ids.size());
+  for_each_history_index(path, *session, options, [&](git_repository* repo, Direction, const NextIndex& next) {
     TreeLineCounter counter(repo, options.naive_tree_count);
-    auto& series = parts[index];
-    series.clear();
-    for (std::size_t k = slice.begin; k < slice.end; ++k) {
-      CommitPtr commit = lookup_commit(repo, session->ids[k]);
+    while (const auto k = next()) {
+      CommitPtr commit = lookup_commit(repo, session->ids[*k]);
       if (!commit) continue;
       git_tree* raw_tree = nullptr;
       if (git_commit_tree(&raw_tree, commit.get()) != 0) continue;
       TreePtr tree(raw_tree);
-      series.push_back(counter.count(tree.get()));
+      series[*k] = counter.count(tree.get());
     }
   });
   std::set<std::string_view> languages;
-  for (const auto& series : parts)
-    for (const auto& counts : series)
-      for (const auto& [language, lines] : counts) languages.insert(language);
+  for (const auto& counts : series)
+    if (counts)
+      for (const auto& [language, lines] : *counts) languages.insert(language);
   Json answer = Json::array();
-  for (auto& series : parts) {
-    for (auto& counts : series) {
-      for (auto language : languages) counts.try_emplace(language, 0);
-      answer.push_back(counts_json(counts));
-    }
+  for (auto& counts : series) {
+    if (!counts) continue;
+    for (auto language : languages) counts->try_emplace(language, 0);
+    answer.push_back(counts_json(*counts));
   }
   return answer;
 }
@@ -54,14 +52,13 @@ Json loc_evolution(std::string_view path, const HistoryOptions& options) {
 Json commit_activity(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::array();
-  const auto slices = history_slices(session->ids.size(), options);
-  std::vector<Json> parts(slices.size());
-  for_each_slice(path, *session, slices, [&](std::size_t index, git_repository* repo, Slice slice) {
+  std::vector<Json> rows(session->ids.size());  // null where the commit was skipped
+  for_each_history_index(path, *session, options, [&](git_repository* repo, Direction direction,
+                                                      const NextIndex& next) {
     TreeLineCounter counter(repo, options.naive_tree_count);
-    ChangeCounter changes_of(repo, options.library_diff);
-    Json rows = Json::array();
-    for (std::size_t k = slice.begin; k < slice.end; ++k) {
-      const git_oid& id = session->ids[k];
+    ChangeCounter changes_of(repo, options.library_diff, direction);
+    while (const auto k = next()) {
+      const git_oid& id = session->ids[*k];
       CommitPtr commit = lookup_commit(repo, id);
       if (!commit) continue;
       const std::int64_t time = git_commit_time(commit.get());
@@ -78,13 +75,12 @@ Json commit_activity(std::string_view path, const HistoryOptions& options) {
       row["deletions"] = changes.changes.deletions;
       row["total_loc"] = total;
       row["loc_by_language"] = counts_json(counts);
-      rows.push_back(std::move(row));
+      rows[*k] = std::move(row);
     }
-    parts[index] = std::move(rows);
   });
   Json answer = Json::array();
-  for (auto& rows : parts)
-    for (auto& row : rows) answer.push_back(std::move(row));
+  for (auto& row : rows)
+    if (!row.is_null()) answer.push_back(std::move(row));
   return answer;
 }
 

@@ -135,24 +135,29 @@ bool TreeDiffer::both_sides(const git_tree_entry* old_entry, const git_tree_entr
 }
 
 bool TreeDiffer::diff_blobs(const git_oid* old_id, const git_oid* new_id) {
-  const git_blob* old_blob = nullptr;
-  BlobPtr old_owner, new_blob;
+  const bool forward = direction_ == Direction::kForward;
+  const git_oid* met_again = forward ? old_id : new_id;  // what the previous diff here kept
+  const git_oid* to_keep = forward ? new_id : old_id;    // what the next diff here will meet
   const auto latest = latest_.find(path_);
-  if (old_id) {
-    if (latest != latest_.end() && git_oid_equal(git_blob_id(latest->second.get()), old_id)) {
-      old_blob = latest->second.get();
+  const git_blob* reused = nullptr;
+  BlobPtr reused_owner, kept;
+  if (met_again) {
+    if (latest != latest_.end() && git_oid_equal(git_blob_id(latest->second.get()), met_again)) {
+      reused = latest->second.get();
     } else {
-      if (!(old_owner = lookup_blob(repo_, *old_id))) return false;
-      old_blob = old_owner.get();
+      if (!(reused_owner = lookup_blob(repo_, *met_again))) return false;
+      reused = reused_owner.get();
     }
   }
-  if (new_id && !(new_blob = lookup_blob(repo_, *new_id))) return false;
-  if (git_diff_blobs(old_blob, path_.c_str(), new_blob.get(), path_.c_str(), nullptr, nullptr, nullptr, nullptr,
-                     count_line, &sums_) != 0)
+  if (to_keep && !(kept = lookup_blob(repo_, *to_keep))) return false;
+  const git_blob* old_blob = forward ? reused : kept.get();
+  const git_blob* new_blob = forward ? kept.get() : reused;
+  if (git_diff_blobs(old_blob, path_.c_str(), new_blob, path_.c_str(), nullptr, nullptr, nullptr, nullptr, count_line,
+                     &sums_) != 0)
     return false;
-  if (new_blob) {
-    if (latest != latest_.end()) latest->second = std::move(new_blob);
-    else latest_.emplace(path_, std::move(new_blob));
+  if (kept) {
+    if (latest != latest_.end()) latest->second = std::move(kept);
+    else latest_.emplace(path_, std::move(kept));
   } else if (latest != latest_.end()) {
     latest_.erase(latest);
   }

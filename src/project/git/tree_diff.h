@@ -8,15 +8,19 @@
 #include <unordered_map>
 
 #include "project/git/libgit2.h"
+#include "project/git/history_slices.h"
 #include "project/git/line_changes.h"
 
 namespace tallyra {
 
 // One per call and thread; remembers, per tree id, that the whole subtree
-// can be read. Not thread-safe.
+// can be read. `direction` tells which way along the history the diffs come,
+// which decides which side of a blob diff the next diff at that path reuses.
+// Not thread-safe.
 class TreeDiffer {
  public:
-  explicit TreeDiffer(git_repository* repo) : repo_(repo) {}
+  explicit TreeDiffer(git_repository* repo, Direction direction = Direction::kForward)
+      : repo_(repo), direction_(direction) {}
 
   // Not ok whenever an object cannot be read or libgit2 fails; the caller
   // then asks `library_tree_diff`, which decides what such a commit counts.
@@ -34,12 +38,14 @@ class TreeDiffer {
   bool readable(const git_oid& tree_id);
 
   git_repository* repo_;
+  Direction direction_;
   std::string path_;
   LineChanges sums_;
   std::unordered_map<git_oid, bool, OidHash, OidEqual> readable_;
-  // The blob last diffed as the new side at each path of the tree: on a
-  // first-parent walk it is the old side of that path's next change, so each
-  // changed blob is read once. Holds at most one blob per path of the tree.
+  // Per path, the blob of the last diff there that the next diff there will
+  // meet again: going forwards the new side (the old side of the path's next
+  // change), going backwards the old side. So each changed blob is read once.
+  // Holds at most one blob per path of the tree.
   std::unordered_map<std::string, BlobPtr> latest_;
 };
 

@@ -2,7 +2,9 @@
 // ones on a repository full of awkward entries, and on damaged copies of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 
 #include "project/git/change_counter.h"
 #include "project/git/commands.h"
@@ -218,14 +220,18 @@ TEST(TreeLines, CountsOnlyCodeLanguagesOfReadableBlobs) {
   EXPECT_EQ(memoised.count(tree.get()), expected);  // from the memo
 }
 
-TEST(HistorySlices, CoverTheHistoryInOrder) {
+TEST(HistorySlices, WorkersAndSlices) {
   const struct {
     std::size_t commits;
     unsigned threads, min_per_thread;
-    std::size_t slices;
-  } cases[] = {{0, 4, 1, 1}, {1, 4, 1, 1}, {10, 4, 1, 4}, {10, 4, 5, 2}, {10, 4, 100, 1}, {7, 3, 1, 3}};
+    std::size_t workers, slices;
+  } cases[] = {{0, 4, 1, 1, 1}, {1, 4, 1, 1, 1}, {10, 4, 1, 4, 2}, {10, 4, 4, 2, 1},
+               {10, 4, 100, 1, 1}, {7, 3, 1, 3, 2}, {100, 20, 1, 8, 4}};
   for (const auto& c : cases) {
-    const auto slices = history_slices(c.commits, {.threads = c.threads, .min_commits_per_thread = c.min_per_thread});
+    const std::size_t workers =
+        history_workers(c.commits, {.threads = c.threads, .min_commits_per_thread = c.min_per_thread});
+    EXPECT_EQ(workers, c.workers) << c.commits << " " << c.threads;
+    const auto slices = history_slices(c.commits, workers);
     ASSERT_EQ(slices.size(), c.slices) << c.commits << " " << c.threads;
     std::size_t next = 0;
     for (const auto& slice : slices) {
@@ -234,6 +240,37 @@ TEST(HistorySlices, CoverTheHistoryInOrder) {
       next = slice.end;
     }
     EXPECT_EQ(next, c.commits);
+  }
+}
+
+TEST(HistorySlices, EveryIndexHandedOutOnceFromBothEnds) {
+  ScratchRepo repo;
+  repo.write("a.txt", "a");
+  repo.commit("2024-01-01T10:00:00+00:00");
+  auto session = open_history(repo.path());
+  ASSERT_TRUE(session);
+  session->ids.resize(1001, session->ids[0]);  // indexes only; the ids are not read
+  for (unsigned threads : {1u, 2u, 3u, 5u}) {
+    std::mutex mutex;
+    std::vector<int> seen(session->ids.size(), 0);
+    std::vector<Direction> directions;
+    for_each_history_index(repo.path(), *session, {.threads = threads, .min_commits_per_thread = 1},
+                           [&](git_repository*, Direction direction, const NextIndex& next) {
+                             std::optional<std::size_t> last;
+                             while (const auto k = next()) {
+                               // Each worker walks its run without gaps.
+                               if (last) {
+                                 EXPECT_EQ(*k, direction == Direction::kForward ? *last + 1 : *last - 1);
+                               }
+                               last = k;
+                               std::lock_guard lock(mutex);
+                               ++seen[*k];
+                             }
+                             std::lock_guard lock(mutex);
+                             directions.push_back(direction);
+                           });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(seen.size())) << threads;
+    EXPECT_GE(directions.size(), threads);
   }
 }
 

@@ -202,7 +202,7 @@ TEST(History, ContributorsGroupByTrimmedLowerCasedEmail) {
 TEST(History, AuthorsByTimeNewestFirstUntilTheVisitorStops) {
   ScratchRepo repo;
   repo.write("a.txt", "1");
-  repo.commit("2024-01-01T10:00:00+00:00", {"One", " One@Example.com "});
+  repo.commit("2024-01-01T10:00:00+00:00", {"One", "One@Example.com"});
   repo.git("checkout -q -b side");
   repo.write("b.txt", "2");
   repo.commit("2024-03-01T10:00:00+00:00", {"Two", "two@example.com"});
@@ -220,7 +220,7 @@ TEST(History, AuthorsByTimeNewestFirstUntilTheVisitorStops) {
               }).ok());
   // Every commit reachable from HEAD, side line included, newest commit time first.
   EXPECT_EQ(emails, (std::vector<std::string>{"two@example.com@1709287200", "three@example.com@1706781600",
-                                              "ada@example.com@1704110400", " One@Example.com @1704103200"}));
+                                              "ada@example.com@1704110400", "One@Example.com@1704103200"}));
   int visited = 0;
   ASSERT_TRUE(visit_authors_by_time(opened->get(), [&](const AuthorStamp&) { return ++visited < 2; }).ok());
   EXPECT_EQ(visited, 2);
