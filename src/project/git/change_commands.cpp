@@ -5,10 +5,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "project/git/change_counter.h"
+#include "project/git/history_changes.h"
 #include "project/git/commands.h"
 #include "project/git/contributors.h"
-#include "project/git/history_slices.h"
 #include "project/git/text.h"
 
 namespace tallyra {
@@ -22,41 +21,19 @@ AuthorIdentity author_of(const git_commit* commit) {
 
 }  // namespace
 
-// What the change commands need of one commit.
-struct AuthoredChange {
-  AuthorIdentity author;
-  std::int64_t time;
-  LineChanges changes;
-};
-
-// The line changes of every commit of the chain, in history order; empty
-// where the commit could not be read.
-std::vector<std::optional<AuthoredChange>> authored_changes(std::string_view path, const HistorySession& session,
-                                                            const HistoryOptions& options, bool with_authors) {
-  std::vector<std::optional<AuthoredChange>> changes(session.ids.size());
-  for_each_history_index(path, session, options, [&](git_repository* repo, Direction direction,
-                                                     const NextIndex& next) {
-    ChangeCounter changes_of(repo, options.library_diff, direction);
-    while (const auto k = next()) {
-      CommitPtr commit = lookup_commit(repo, session.ids[*k]);
-      if (!commit) continue;
-      const LineChanges lines = changes_of.changes(commit.get()).changes;
-      changes[*k] = AuthoredChange{with_authors ? author_of(commit.get()) : AuthorIdentity{},
-                                   git_commit_time(commit.get()), lines};
-    }
-  });
-  return changes;
-}
-
 Json loc_diff(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::object();
+  std::vector<std::int64_t> times(session->ids.size());
+  const auto changes = history_line_changes(path, *session, options, [&times](git_repository*) -> CommitVisitor {
+    return [&times](std::size_t k, const git_commit* commit, const git_tree*) { times[k] = git_commit_time(commit); };
+  });
   std::map<std::string, LineChanges> weeks;
-  for (const auto& change : authored_changes(path, *session, options, false)) {
-    if (!change) continue;
-    LineChanges& week = weeks[week_key(change->time)];
-    week.additions += change->changes.additions;
-    week.deletions += change->changes.deletions;
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    if (!changes[k]) continue;
+    LineChanges& week = weeks[week_key(times[k])];
+    week.additions += changes[k]->additions;
+    week.deletions += changes[k]->deletions;
   }
   Json answer = Json::object();
   for (const auto& [key, totals] : weeks) answer[key] = Json::array({totals.additions, totals.deletions});
@@ -75,9 +52,15 @@ std::uint64_t contributor_count(std::string_view path) {
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return dashboard_json({});
+  std::vector<std::pair<AuthorIdentity, std::int64_t>> authors(session->ids.size());
+  const auto changes = history_line_changes(path, *session, options, [&authors](git_repository*) -> CommitVisitor {
+    return [&authors](std::size_t k, const git_commit* commit, const git_tree*) {
+      authors[k] = {author_of(commit), git_commit_time(commit)};
+    };
+  });
   ContributorTally tally;
-  for (const auto& change : authored_changes(path, *session, options, true))
-    if (change) tally.add(change->author, change->time, change->changes);
+  for (std::size_t k = 0; k < changes.size(); ++k)
+    if (changes[k]) tally.add(authors[k].first, authors[k].second, *changes[k]);
   return dashboard_json(tally.dashboard());
 }
 

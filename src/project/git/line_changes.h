@@ -21,7 +21,7 @@ struct CommitChanges {
 // parent's tree (an empty tree when there is no parent or it cannot be read)
 // and the commit's tree, summed over every file. Never fails: any failure
 // counts as zero changes; no commit tree gives zero changes and no tree.
-// This is the reference the faster `ChangeCounter` must agree with.
+// This is the reference `history_line_changes` must agree with.
 CommitChanges commit_line_changes(git_repository* repo, const git_commit* commit);
 
 // The same diff and statistics for two trees; absent when the diff or its

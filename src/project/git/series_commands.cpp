@@ -1,9 +1,10 @@
 // get_loc_evolution and get_commit_activity: per-commit series over the tree
 // of every commit of the first-parent chain.
+#include <memory>
 #include <optional>
 #include <set>
 
-#include "project/git/change_counter.h"
+#include "project/git/history_changes.h"
 #include "project/git/commands.h"
 #include "project/git/history_slices.h"
 #include "project/git/text.h"
@@ -52,35 +53,33 @@ Json loc_evolution(std::string_view path, const HistoryOptions& options) {
 Json commit_activity(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::array();
-  std::vector<Json> rows(session->ids.size());  // null where the commit was skipped
-  for_each_history_index(path, *session, options, [&](git_repository* repo, Direction direction,
-                                                      const NextIndex& next) {
-    TreeLineCounter counter(repo, options.naive_tree_count);
-    ChangeCounter changes_of(repo, options.library_diff, direction);
-    while (const auto k = next()) {
-      const git_oid& id = session->ids[*k];
-      CommitPtr commit = lookup_commit(repo, id);
-      if (!commit) continue;
-      const std::int64_t time = git_commit_time(commit.get());
-      CommitChanges changes = changes_of.changes(commit.get());
-      LanguageLineCounts counts;
-      if (changes.tree) counts = counter.count(changes.tree.get());
-      std::uint64_t total = 0;
-      for (const auto& [language, lines] : counts) total += lines;
-      Json row = Json::object();
-      row["commit_oid"] = oid_text(id);
-      row["timestamp"] = time;
-      row["date"] = utc_date_string(time);
-      row["additions"] = changes.changes.additions;
-      row["deletions"] = changes.changes.deletions;
-      row["total_loc"] = total;
-      row["loc_by_language"] = counts_json(counts);
-      rows[*k] = std::move(row);
-    }
+  struct Counted {
+    std::int64_t time = 0;
+    LanguageLineCounts counts;
+  };
+  std::vector<Counted> counted(session->ids.size());
+  const auto changes = history_line_changes(path, *session, options, [&](git_repository* repo) -> CommitVisitor {
+    auto counter = std::make_shared<TreeLineCounter>(repo, options.naive_tree_count);
+    return [&counted, counter](std::size_t k, const git_commit* commit, const git_tree* tree) {
+      counted[k].time = git_commit_time(commit);
+      if (tree) counted[k].counts = counter->count(tree);
+    };
   });
   Json answer = Json::array();
-  for (auto& row : rows)
-    if (!row.is_null()) answer.push_back(std::move(row));
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    if (!changes[k]) continue;
+    std::uint64_t total = 0;
+    for (const auto& [language, lines] : counted[k].counts) total += lines;
+    Json row = Json::object();
+    row["commit_oid"] = oid_text(session->ids[k]);
+    row["timestamp"] = counted[k].time;
+    row["date"] = utc_date_string(counted[k].time);
+    row["additions"] = changes[k]->additions;
+    row["deletions"] = changes[k]->deletions;
+    row["total_loc"] = total;
+    row["loc_by_language"] = counts_json(counted[k].counts);
+    answer.push_back(std::move(row));
+  }
   return answer;
 }
 

@@ -1,42 +1,12 @@
 #include "project/git/tree_diff.h"
 
+#include "project/git/tree_entries.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace tallyra {
 namespace {
-
-constexpr unsigned kModeTypeMask = 0170000;
-
-unsigned mode_type(const git_tree_entry* entry) {
-  return static_cast<unsigned>(git_tree_entry_filemode(entry)) & kModeTypeMask;
-}
-
-bool is_tree(const git_tree_entry* entry) { return mode_type(entry) == GIT_FILEMODE_TREE; }
-bool is_submodule(const git_tree_entry* entry) { return mode_type(entry) == GIT_FILEMODE_COMMIT; }
-
-bool before(const git_tree_entry* a, const git_tree_entry* b) { return git_tree_entry_cmp(a, b) < 0; }
-
-// Entries in git's path order (a tree sorts as its name followed by "/"), the
-// order libgit2's tree iterator visits them in; stored trees are normally in
-// it already.
-std::vector<const git_tree_entry*> ordered_entries(const git_tree* tree) {
-  std::vector<const git_tree_entry*> entries;
-  const size_t count = git_tree_entrycount(tree);
-  entries.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    if (const git_tree_entry* entry = git_tree_entry_byindex(tree, i)) entries.push_back(entry);
-  if (!std::is_sorted(entries.begin(), entries.end(), before))
-    std::stable_sort(entries.begin(), entries.end(), before);
-  return entries;
-}
-
-int count_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
-  auto* sums = static_cast<LineChanges*>(payload);
-  if (line->origin == GIT_DIFF_LINE_ADDITION) ++sums->additions;
-  else if (line->origin == GIT_DIFF_LINE_DELETION) ++sums->deletions;
-  return 0;
-}
 
 // Restores the path to its length on leaving a tree entry.
 class PathScope {
@@ -56,12 +26,13 @@ class PathScope {
 
 }  // namespace
 
-DiffResult TreeDiffer::diff(const git_tree* old_tree, const git_tree* new_tree) {
-  sums_ = {};
+TreeChanges TreeDiffer::changes(const git_tree* old_tree, const git_tree* new_tree, std::uint32_t commit) {
+  result_ = {};
+  commit_ = commit;
   path_.clear();
-  const bool ok = old_tree ? diff_trees(old_tree, new_tree) : whole_tree(new_tree, Side::kNew);
-  if (!ok) return {};
-  return {true, sums_};
+  result_.ok = old_tree ? diff_trees(old_tree, new_tree) : whole_tree(new_tree, Side::kNew);
+  if (!result_.ok) result_.blobs.clear();
+  return std::move(result_);
 }
 
 bool TreeDiffer::diff_trees(const git_tree* old_tree, const git_tree* new_tree) {
@@ -104,11 +75,13 @@ bool TreeDiffer::one_side(const git_tree_entry* entry, Side side) {
   }
   if (is_submodule(entry)) {
     // A submodule reads as the one line "Subproject commit <id>".
-    ++(side == Side::kOld ? sums_.deletions : sums_.additions);
+    ++(side == Side::kOld ? result_.direct.deletions : result_.direct.additions);
     return true;
   }
   const git_oid* id = git_tree_entry_id(entry);
-  return side == Side::kOld ? diff_blobs(id, nullptr) : diff_blobs(nullptr, id);
+  if (side == Side::kOld) blob_change(id, nullptr);
+  else blob_change(nullptr, id);
+  return true;
 }
 
 bool TreeDiffer::both_sides(const git_tree_entry* old_entry, const git_tree_entry* new_entry) {
@@ -126,42 +99,20 @@ bool TreeDiffer::both_sides(const git_tree_entry* old_entry, const git_tree_entr
     return one_side(old_entry, Side::kOld) && one_side(new_entry, Side::kNew);
   if (same_id) return true;  // unchanged, or only the executable bit moved
   if (is_submodule(old_entry)) {
-    ++sums_.deletions;
-    ++sums_.additions;
+    ++result_.direct.deletions;
+    ++result_.direct.additions;
     return true;
   }
   PathScope scope(path_, old_entry, false);
-  return diff_blobs(old_id, new_id);
+  blob_change(old_id, new_id);
+  return true;
 }
 
-bool TreeDiffer::diff_blobs(const git_oid* old_id, const git_oid* new_id) {
-  const bool forward = direction_ == Direction::kForward;
-  const git_oid* met_again = forward ? old_id : new_id;  // what the previous diff here kept
-  const git_oid* to_keep = forward ? new_id : old_id;    // what the next diff here will meet
-  const auto latest = latest_.find(path_);
-  const git_blob* reused = nullptr;
-  BlobPtr reused_owner, kept;
-  if (met_again) {
-    if (latest != latest_.end() && git_oid_equal(git_blob_id(latest->second.get()), met_again)) {
-      reused = latest->second.get();
-    } else {
-      if (!(reused_owner = lookup_blob(repo_, *met_again))) return false;
-      reused = reused_owner.get();
-    }
-  }
-  if (to_keep && !(kept = lookup_blob(repo_, *to_keep))) return false;
-  const git_blob* old_blob = forward ? reused : kept.get();
-  const git_blob* new_blob = forward ? kept.get() : reused;
-  if (git_diff_blobs(old_blob, path_.c_str(), new_blob, path_.c_str(), nullptr, nullptr, nullptr, nullptr, count_line,
-                     &sums_) != 0)
-    return false;
-  if (kept) {
-    if (latest != latest_.end()) latest->second = std::move(kept);
-    else latest_.emplace(path_, std::move(kept));
-  } else if (latest != latest_.end()) {
-    latest_.erase(latest);
-  }
-  return true;
+void TreeDiffer::blob_change(const git_oid* old_id, const git_oid* new_id) {
+  BlobChange change{path_, {}, {}, old_id != nullptr, new_id != nullptr, commit_};
+  if (old_id) change.old_id = *old_id;
+  if (new_id) change.new_id = *new_id;
+  result_.blobs.push_back(std::move(change));
 }
 
 bool TreeDiffer::readable(const git_oid& tree_id) {
@@ -177,6 +128,56 @@ bool TreeDiffer::readable(const git_oid& tree_id) {
   }
   readable_[tree_id] = ok;
   return ok;
+}
+
+}  // namespace tallyra
+
+namespace tallyra {
+
+void sort_blob_changes(std::vector<BlobChange>& changes) {
+  // Stable: within a commit the walk listed a deletion before its addition.
+  std::stable_sort(changes.begin(), changes.end(), [](const BlobChange& a, const BlobChange& b) {
+    if (int order = a.path.compare(b.path)) return order < 0;
+    return a.commit < b.commit;
+  });
+}
+
+void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
+                       std::vector<char>& failed) {
+  // The blob last read at the current path: usually the old side of the
+  // path's next change.
+  BlobPtr latest;
+  const std::string* latest_path = nullptr;
+  for (const BlobChange& change : changes) {
+    if (failed[change.commit]) continue;
+    if (!latest_path || *latest_path != change.path) latest.reset();
+    latest_path = &change.path;
+    const git_blob* old_blob = nullptr;
+    BlobPtr old_owner, new_blob;
+    bool ok = true;
+    if (change.has_old) {
+      if (latest && git_oid_equal(git_blob_id(latest.get()), &change.old_id)) {
+        old_blob = latest.get();
+      } else {
+        old_owner = lookup_blob(repo, change.old_id);
+        ok = old_owner != nullptr;
+        old_blob = old_owner.get();
+      }
+    }
+    if (ok && change.has_new) ok = (new_blob = lookup_blob(repo, change.new_id)) != nullptr;
+    LineChanges lines;
+    if (ok)
+      ok = git_diff_blobs(old_blob, change.path.c_str(), new_blob.get(), change.path.c_str(), nullptr, nullptr,
+                          nullptr, nullptr, count_diff_line, &lines) == 0;
+    if (!ok) {
+      failed[change.commit] = 1;
+      continue;
+    }
+    sums[change.commit].additions += lines.additions;
+    sums[change.commit].deletions += lines.deletions;
+    if (new_blob) latest = std::move(new_blob);
+    else if (old_owner) latest = std::move(old_owner);
+  }
 }
 
 }  // namespace tallyra

@@ -1,31 +1,49 @@
 #pragma once
 // Line changes between two trees, computed the way libgit2's tree-to-tree
 // diff with default options computes them, at a fraction of its cost on large
-// trees: subtrees whose ids are equal are never descended into, and only the
-// blobs that changed are diffed (libgit2's blob diff, with the file's path,
-// so attributes and binary detection are its own).
+// histories. The work is split in two: this walk finds what changed between
+// two trees, never descending into subtrees whose ids are equal, and lists
+// the changed blobs; `diff_blob_changes` then diffs those with libgit2's blob
+// diff, given the file's path so that attributes and binary detection are
+// libgit2's own, one file's history after another, the order in which a pack
+// reads its delta chains fastest.
+#include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "project/git/libgit2.h"
-#include "project/git/history_slices.h"
 #include "project/git/line_changes.h"
 
 namespace tallyra {
 
+// One blob to diff: a file added (no old side), deleted (no new side) or
+// changed at `path` by the commit at `commit` in the history.
+struct BlobChange {
+  std::string path;
+  git_oid old_id;
+  git_oid new_id;
+  bool has_old;
+  bool has_new;
+  std::uint32_t commit;
+};
+
+struct TreeChanges {
+  bool ok = false;      // false: something could not be read
+  LineChanges direct;   // lines known without reading blobs (submodules)
+  std::vector<BlobChange> blobs;
+};
+
 // One per call and thread; remembers, per tree id, that the whole subtree
-// can be read. `direction` tells which way along the history the diffs come,
-// which decides which side of a blob diff the next diff at that path reuses.
-// Not thread-safe.
+// can be read (libgit2's diff reads every subtree, so an unreadable one fails
+// it even where nothing changed). Not thread-safe.
 class TreeDiffer {
  public:
-  explicit TreeDiffer(git_repository* repo, Direction direction = Direction::kForward)
-      : repo_(repo), direction_(direction) {}
+  explicit TreeDiffer(git_repository* repo) : repo_(repo) {}
 
-  // Not ok whenever an object cannot be read or libgit2 fails; the caller
-  // then asks `library_tree_diff`, which decides what such a commit counts.
-  // `old_tree` may be null (an empty tree).
-  DiffResult diff(const git_tree* old_tree, const git_tree* new_tree);
+  // `old_tree` may be null (an empty tree). Blob changes carry `commit`.
+  TreeChanges changes(const git_tree* old_tree, const git_tree* new_tree, std::uint32_t commit);
 
  private:
   enum class Side { kOld, kNew };
@@ -34,19 +52,24 @@ class TreeDiffer {
   bool whole_tree(const git_tree* tree, Side side);
   bool one_side(const git_tree_entry* entry, Side side);
   bool both_sides(const git_tree_entry* old_entry, const git_tree_entry* new_entry);
-  bool diff_blobs(const git_oid* old_id, const git_oid* new_id);
+  void blob_change(const git_oid* old_id, const git_oid* new_id);
   bool readable(const git_oid& tree_id);
 
   git_repository* repo_;
-  Direction direction_;
   std::string path_;
-  LineChanges sums_;
+  std::uint32_t commit_ = 0;
+  TreeChanges result_;
   std::unordered_map<git_oid, bool, OidHash, OidEqual> readable_;
-  // Per path, the blob of the last diff there that the next diff there will
-  // meet again: going forwards the new side (the old side of the path's next
-  // change), going backwards the old side. So each changed blob is read once.
-  // Holds at most one blob per path of the tree.
-  std::unordered_map<std::string, BlobPtr> latest_;
 };
+
+// Puts the changes of one path together, in history order; within a commit a
+// deletion stays before the addition that replaces it.
+void sort_blob_changes(std::vector<BlobChange>& changes);
+
+// Diffs sorted blob changes and adds each one's lines to
+// `sums[change.commit]`; sets `failed[change.commit]` where a blob cannot be
+// read or the diff fails. Blobs are read path by path, each version once.
+void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
+                       std::vector<char>& failed);
 
 }  // namespace tallyra

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "project/git/change_counter.h"
+#include "project/git/history_changes.h"
+#include "project/git/line_changes.h"
 #include "project/git/commands.h"
 #include "project/git/history_slices.h"
 #include "project/git/repository.h"
@@ -141,30 +142,27 @@ TEST(Equivalence, FastAndPlainPathsGiveTheSameAnswers) {
   EXPECT_EQ(activity[6]["deletions"], 0);
 }
 
-TEST(Equivalence, ChangeCounterMatchesTheLibraryDiffCommitByCommit) {
+TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
   ScratchRepo repo;
   build_awkward_history(repo);
-  repo.git("checkout -q side");  // a history that ends on the side line
-  auto opened = open_repository(repo.path());
-  ASSERT_TRUE(opened.ok());
-  git_repository* handle = opened->get();
-  // Every commit, each against its first parent, in an order where the
-  // previous commit is often not the parent.
-  const std::string all = repo.git("rev-list --all --date-order");
-  ChangeCounter counter(handle, false);
-  size_t compared = 0;
-  for (size_t start = 0; start < all.size(); start += 41) {
-    git_oid id;
-    ASSERT_EQ(git_oid_fromstrn(&id, all.data() + start, 40), 0);
-    CommitPtr commit = lookup_commit(handle, id);
-    ASSERT_TRUE(commit);
-    const CommitChanges fast = counter.changes(commit.get());
-    const CommitChanges plain = commit_line_changes(handle, commit.get());
-    EXPECT_EQ(fast.changes, plain.changes) << all.substr(start, 40);
-    EXPECT_TRUE(git_oid_equal(git_tree_id(fast.tree.get()), git_tree_id(plain.tree.get())));
-    ++compared;
+  // Every head: main's first-parent chain, and the side line's.
+  for (const char* head : {"main", "side"}) {
+    SCOPED_TRACE(head);
+    repo.git(std::string("checkout -q ") + head);
+    auto session = open_history(repo.path());
+    ASSERT_TRUE(session);
+    for (unsigned threads : {1u, 2u, 3u}) {
+      const auto changes = history_line_changes(repo.path(), *session,
+                                                {.threads = threads, .min_commits_per_thread = 1});
+      ASSERT_EQ(changes.size(), session->ids.size());
+      for (std::size_t k = 0; k < changes.size(); ++k) {
+        CommitPtr commit = lookup_commit(session->repo.get(), session->ids[k]);
+        ASSERT_TRUE(commit);
+        ASSERT_TRUE(changes[k]);
+        EXPECT_EQ(*changes[k], commit_line_changes(session->repo.get(), commit.get()).changes) << k;
+      }
+    }
   }
-  EXPECT_EQ(compared, 8u);
 }
 
 // Removes the loose object of `id` from the object database.
