@@ -84,7 +84,8 @@ void diff_commit_by_commit(std::string_view path, const HistorySession& session,
 // Diffs the sorted blob changes in parts cut at path boundaries, each part on
 // a thread of its own with its own repository handle and its own sums.
 void diff_in_parts(std::string_view path, const HistorySession& session, const HistoryOptions& options,
-                   const std::vector<BlobChange>& blobs, std::vector<LineChanges>& sums, std::vector<char>& failed) {
+                   const std::vector<BlobChange>& blobs, std::vector<LineChanges>& sums, std::vector<char>& failed,
+                   BlobLines* lines) {
   const std::size_t parts = history_workers(blobs.size(), options);
   std::vector<std::size_t> cuts{0};
   for (std::size_t i = 1; i < parts; ++i) {
@@ -96,6 +97,7 @@ void diff_in_parts(std::string_view path, const HistorySession& session, const H
   struct Part {
     std::vector<LineChanges> sums;
     std::vector<char> failed;
+    BlobLines lines;
     bool done = false;
   };
   std::vector<Part> results(parts);
@@ -103,7 +105,8 @@ void diff_in_parts(std::string_view path, const HistorySession& session, const H
     Part& part = results[i];
     part.sums.assign(sums.size(), LineChanges{});
     part.failed.assign(failed.size(), 0);
-    diff_blob_changes(repo, std::span(blobs).subspan(cuts[i], cuts[i + 1] - cuts[i]), part.sums, part.failed);
+    diff_blob_changes(repo, std::span(blobs).subspan(cuts[i], cuts[i + 1] - cuts[i]), part.sums, part.failed,
+                      lines ? &part.lines : nullptr);
     part.done = true;
   };
   const std::string owned_path(path);
@@ -121,16 +124,19 @@ void diff_in_parts(std::string_view path, const HistorySession& session, const H
       sums[k].deletions += results[i].sums[k].deletions;
       failed[k] = failed[k] || results[i].failed[k];
     }
+    if (lines) lines->merge(results[i].lines);
   }
 }
 
-}  // namespace
-
-std::vector<std::optional<LineChanges>> history_line_changes(std::string_view path, const HistorySession& session,
-                                                             const HistoryOptions& options,
-                                                             const VisitorFactory& visitors) {
+// The first two steps of a history's diffs: every commit read (its slot in
+// `changes` set, its visitor called), then the trees walked. Afterwards
+// `sums` holds the lines known without blobs and `blobs` the blob changes;
+// `failed` marks commits whose trees could not all be read. Nothing more to
+// do with `library_diff`: `changes` are then complete.
+void collect_changes(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                     const VisitorFactory& visitors, std::vector<std::optional<LineChanges>>& changes,
+                     std::vector<LineChanges>& sums, std::vector<char>& failed, std::vector<BlobChange>& blobs) {
   const std::size_t count = session.ids.size();
-  std::vector<std::optional<LineChanges>> changes(count);
   std::vector<std::optional<RootPair>> roots(count);
 
   // Every commit: readable or not, its visitor, the trees its diff compares.
@@ -156,11 +162,8 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
                            ids.parent_tree.has_value()};
     }
   });
-  if (options.library_diff) return changes;
+  if (options.library_diff) return;
 
-  std::vector<LineChanges> sums(count);
-  std::vector<char> failed(count, 0);
-  std::vector<BlobChange> blobs;
   std::vector<RootPair> ordered_roots;
   for (const auto& root : roots)
     if (root) ordered_roots.push_back(*root);
@@ -170,8 +173,23 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
     diff_commit_by_commit(path, session, options, roots, sums, failed, blobs);
   }
 
+}
+
+}  // namespace
+
+std::vector<std::optional<LineChanges>> history_line_changes(std::string_view path, const HistorySession& session,
+                                                             const HistoryOptions& options,
+                                                             const VisitorFactory& visitors, BlobLines* lines) {
+  const std::size_t count = session.ids.size();
+  std::vector<std::optional<LineChanges>> changes(count);
+  std::vector<LineChanges> sums(count);
+  std::vector<char> failed(count, 0);
+  std::vector<BlobChange> blobs;
+  collect_changes(path, session, options, visitors, changes, sums, failed, blobs);
+  if (options.library_diff) return changes;
+
   sort_blob_changes(blobs);
-  diff_in_parts(path, session, options, blobs, sums, failed);
+  diff_in_parts(path, session, options, blobs, sums, failed, lines);
   git_repository* repo = session.repo.get();
   for (std::size_t k = 0; k < count; ++k) {
     if (!changes[k]) continue;
@@ -183,6 +201,22 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
     if (commit) changes[k] = commit_line_changes(repo, commit.get()).changes;
   }
   return changes;
+}
+
+BlobLines history_blob_lines(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                             const VisitorFactory& visitors) {
+  const std::size_t count = session.ids.size();
+  std::vector<std::optional<LineChanges>> changes(count);
+  std::vector<LineChanges> sums(count);
+  std::vector<char> failed(count, 0);
+  std::vector<BlobChange> blobs;
+  HistoryOptions walk = options;
+  walk.library_diff = false;
+  collect_changes(path, session, walk, visitors, changes, sums, failed, blobs);
+  BlobLines lines;
+  sort_blob_changes(blobs);
+  count_blob_changes(session.repo.get(), blobs, lines);
+  return lines;
 }
 
 }  // namespace tallyra

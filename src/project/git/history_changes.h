@@ -8,6 +8,7 @@
 
 #include "project/git/history_session.h"
 #include "project/git/line_changes.h"
+#include "project/git/tree_lines.h"
 
 namespace tallyra {
 
@@ -23,9 +24,18 @@ using VisitorFactory = std::function<CommitVisitor(git_repository* repo)>;
 // reading only subtrees that changed and listing the changed blobs; those are
 // then diffed file by file. A commit whose trees or blobs cannot all be read
 // is handed to libgit2's own tree diff, which decides what it counts. With
-// `options.library_diff` every commit goes to libgit2's tree diff.
+// `options.library_diff` every commit goes to libgit2's tree diff. With
+// `lines`, the line counts of the blobs read on the way are recorded there.
 std::vector<std::optional<LineChanges>> history_line_changes(std::string_view path, const HistorySession& session,
                                                              const HistoryOptions& options,
-                                                             const VisitorFactory& visitors = nullptr);
+                                                             const VisitorFactory& visitors = nullptr,
+                                                             BlobLines* lines = nullptr);
+
+// The line counts of the blobs the commits of the chain add or change (so of
+// every blob of their trees), read file by file, without diffing; where trees
+// cannot be read some are missing. Tree counting takes it as a head start.
+// `visitors` are called as by `history_line_changes`.
+BlobLines history_blob_lines(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                             const VisitorFactory& visitors = nullptr);
 
 }  // namespace tallyra

@@ -19,24 +19,50 @@ Json counts_json(const LanguageLineCounts& counts) {
   return object;
 }
 
+// Counts the trees of the commits that have one (slot k: the tree id of
+// ids[k]), each worker with its own memo seeded with `known`. Slots whose
+// tree cannot be read stay empty.
+std::vector<std::optional<LanguageLineCounts>> count_trees(std::string_view path, const HistorySession& session,
+                                                           const HistoryOptions& options,
+                                                           const std::vector<std::optional<git_oid>>& trees,
+                                                           const BlobLines& known) {
+  std::vector<std::optional<LanguageLineCounts>> counts(trees.size());
+  for_each_history_index(path, session, options, [&](git_repository* repo, Direction, const NextIndex& next) {
+    TreeLineCounter counter(repo, options.naive_tree_count, &known);
+    while (const auto k = next()) {
+      if (!trees[*k]) continue;
+      if (TreePtr tree = lookup_tree(repo, *trees[*k])) counts[*k] = counter.count(tree.get());
+    }
+  });
+  return counts;
+}
+
+// Records each readable commit's tree id (and time).
+VisitorFactory tree_ids_into(std::vector<std::optional<git_oid>>& trees, std::vector<std::int64_t>& times) {
+  return [&trees, &times](git_repository*) -> CommitVisitor {
+    return [&trees, &times](std::size_t k, const git_commit* commit, const git_tree*) {
+      trees[k] = *git_commit_tree_id(commit);
+      times[k] = git_commit_time(commit);
+    };
+  };
+}
+
 }  // namespace
 
 Json loc_evolution(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::array();
-  // One slot per commit of the chain; skipped commits leave theirs empty.
-  std::vector<std::optional<LanguageLineCounts>> series(session->ids.size());
-  for_each_history_index(path, *session, options, [&](git_repository* repo, Direction, const NextIndex& next) {
-    TreeLineCounter counter(repo, options.naive_tree_count);
-    while (const auto k = next()) {
-      CommitPtr commit = lookup_commit(repo, session->ids[*k]);
-      if (!commit) continue;
-      git_tree* raw_tree = nullptr;
-      if (git_commit_tree(&raw_tree, commit.get()) != 0) continue;
-      TreePtr tree(raw_tree);
-      series[*k] = counter.count(tree.get());
-    }
-  });
+  const std::size_t count = session->ids.size();
+  std::vector<std::optional<git_oid>> trees(count);
+  std::vector<std::int64_t> times(count);
+  BlobLines known;
+  if (options.naive_tree_count) {
+    for (std::size_t k = 0; k < count; ++k)
+      if (CommitPtr commit = lookup_commit(session->repo.get(), session->ids[k])) trees[k] = *git_commit_tree_id(commit.get());
+  } else {
+    known = history_blob_lines(path, *session, options, tree_ids_into(trees, times));
+  }
+  auto series = count_trees(path, *session, options, trees, known);
   std::set<std::string_view> languages;
   for (const auto& counts : series)
     if (counts)
@@ -53,31 +79,27 @@ Json loc_evolution(std::string_view path, const HistoryOptions& options) {
 Json commit_activity(std::string_view path, const HistoryOptions& options) {
   auto session = open_history(path);
   if (!session) return Json::array();
-  struct Counted {
-    std::int64_t time = 0;
-    LanguageLineCounts counts;
-  };
-  std::vector<Counted> counted(session->ids.size());
-  const auto changes = history_line_changes(path, *session, options, [&](git_repository* repo) -> CommitVisitor {
-    auto counter = std::make_shared<TreeLineCounter>(repo, options.naive_tree_count);
-    return [&counted, counter](std::size_t k, const git_commit* commit, const git_tree* tree) {
-      counted[k].time = git_commit_time(commit);
-      if (tree) counted[k].counts = counter->count(tree);
-    };
-  });
+  const std::size_t count = session->ids.size();
+  std::vector<std::optional<git_oid>> trees(count);
+  std::vector<std::int64_t> times(count);
+  BlobLines known;
+  const auto changes =
+      history_line_changes(path, *session, options, tree_ids_into(trees, times), options.naive_tree_count ? nullptr : &known);
+  const auto counted = count_trees(path, *session, options, trees, known);
   Json answer = Json::array();
-  for (std::size_t k = 0; k < changes.size(); ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     if (!changes[k]) continue;
+    LanguageLineCounts counts = counted[k].value_or(LanguageLineCounts{});
     std::uint64_t total = 0;
-    for (const auto& [language, lines] : counted[k].counts) total += lines;
+    for (const auto& [language, lines] : counts) total += lines;
     Json row = Json::object();
     row["commit_oid"] = oid_text(session->ids[k]);
-    row["timestamp"] = counted[k].time;
-    row["date"] = utc_date_string(counted[k].time);
+    row["timestamp"] = times[k];
+    row["date"] = utc_date_string(times[k]);
     row["additions"] = changes[k]->additions;
     row["deletions"] = changes[k]->deletions;
     row["total_loc"] = total;
-    row["loc_by_language"] = counts_json(counted[k].counts);
+    row["loc_by_language"] = counts_json(counts);
     answer.push_back(std::move(row));
   }
   return answer;

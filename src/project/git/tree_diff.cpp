@@ -1,6 +1,7 @@
 #include "project/git/tree_diff.h"
 
 #include "project/git/tree_entries.h"
+#include "project/git/tree_lines.h"
 
 #include <algorithm>
 #include <vector>
@@ -143,7 +144,7 @@ void sort_blob_changes(std::vector<BlobChange>& changes) {
 }
 
 void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
-                       std::vector<char>& failed) {
+                       std::vector<char>& failed, BlobLines* lines) {
   // The blob last read at the current path: usually the old side of the
   // path's next change.
   BlobPtr latest;
@@ -165,18 +166,34 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
       }
     }
     if (ok && change.has_new) ok = (new_blob = lookup_blob(repo, change.new_id)) != nullptr;
-    LineChanges lines;
+    LineChanges changed;
     if (ok)
       ok = git_diff_blobs(old_blob, change.path.c_str(), new_blob.get(), change.path.c_str(), nullptr, nullptr,
-                          nullptr, nullptr, count_diff_line, &lines) == 0;
+                          nullptr, nullptr, count_diff_line, &changed) == 0;
     if (!ok) {
       failed[change.commit] = 1;
       continue;
     }
-    sums[change.commit].additions += lines.additions;
-    sums[change.commit].deletions += lines.deletions;
+    sums[change.commit].additions += changed.additions;
+    sums[change.commit].deletions += changed.deletions;
+    if (lines && new_blob)
+      lines->try_emplace(change.new_id, count_text_lines(static_cast<const char*>(git_blob_rawcontent(new_blob.get())),
+                                                         static_cast<std::size_t>(git_blob_rawsize(new_blob.get()))));
     if (new_blob) latest = std::move(new_blob);
     else if (old_owner) latest = std::move(old_owner);
+  }
+}
+
+}  // namespace tallyra
+
+namespace tallyra {
+
+void count_blob_changes(git_repository* repo, std::span<const BlobChange> changes, BlobLines& lines) {
+  for (const BlobChange& change : changes) {
+    if (!change.has_new || lines.contains(change.new_id)) continue;
+    if (BlobPtr blob = lookup_blob(repo, change.new_id))
+      lines.emplace(change.new_id, count_text_lines(static_cast<const char*>(git_blob_rawcontent(blob.get())),
+                                                    static_cast<std::size_t>(git_blob_rawsize(blob.get()))));
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "project/git/libgit2.h"
 #include "project/git/line_changes.h"
+#include "project/git/tree_lines.h"
 
 namespace tallyra {
 
@@ -69,7 +70,12 @@ void sort_blob_changes(std::vector<BlobChange>& changes);
 // Diffs sorted blob changes and adds each one's lines to
 // `sums[change.commit]`; sets `failed[change.commit]` where a blob cannot be
 // read or the diff fails. Blobs are read path by path, each version once.
+// With `lines`, also records the line count of every new side read.
 void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
-                       std::vector<char>& failed);
+                       std::vector<char>& failed, BlobLines* lines = nullptr);
+
+// Only the line counts of the new sides of sorted blob changes, read path by
+// path; blobs that cannot be read are left out.
+void count_blob_changes(git_repository* repo, std::span<const BlobChange> changes, BlobLines& lines);
 
 }  // namespace tallyra

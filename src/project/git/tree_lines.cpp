@@ -108,6 +108,9 @@ TreeLineCounter::Tally TreeLineCounter::tally_entries(const git_tree* tree) {
 
 std::optional<std::uint64_t> TreeLineCounter::blob_lines(const git_oid& blob_id) {
   if (auto known = blobs_.find(blob_id); known != blobs_.end()) return known->second;
+  if (known_) {
+    if (auto known = known_->find(blob_id); known != known_->end()) return known->second;
+  }
   std::optional<std::uint64_t> lines;
   if (BlobPtr blob = lookup_blob(repo_, blob_id))
     lines = count_text_lines(static_cast<const char*>(git_blob_rawcontent(blob.get())),

@@ -28,10 +28,16 @@ LanguageLineCounts count_tree_lines(git_repository* repo, const git_tree* tree);
 // tree id it has seen, so across a history each distinct blob is read once
 // and an unchanged subtree is never visited again; memory grows with the
 // number of distinct trees and blobs. With `naive` it calls
-// `count_tree_lines` for every tree. One per call and thread.
+// `count_tree_lines` for every tree.
+// Line counts (`count_text_lines`) of blobs by id.
+using BlobLines = std::unordered_map<git_oid, std::uint64_t, OidHash, OidEqual>;
+
+// `known` holds line counts of blobs already read by the caller (any subset;
+// absent ones are read here). One per call and thread.
 class TreeLineCounter {
  public:
-  TreeLineCounter(git_repository* repo, bool naive) : repo_(repo), naive_(naive) {}
+  TreeLineCounter(git_repository* repo, bool naive, const BlobLines* known = nullptr)
+      : repo_(repo), naive_(naive), known_(known) {}
 
   LanguageLineCounts count(const git_tree* tree);
 
@@ -45,6 +51,7 @@ class TreeLineCounter {
 
   git_repository* repo_;
   bool naive_;
+  const BlobLines* known_;
   std::unordered_map<git_oid, Tally, OidHash, OidEqual> trees_;
   std::unordered_map<git_oid, std::optional<std::uint64_t>, OidHash, OidEqual> blobs_;
 };
