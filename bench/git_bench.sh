@@ -9,7 +9,7 @@
 # Usage: bench/git_bench.sh            (build first: scripts/build.sh)
 # Environment: TALLYRA (binary, default build/tallyra), BENCH_DIR (default
 # build/bench-git; the generated repository is kept there and reused),
-# COMMITS (20000), FILES (5000), PREFIX (commits of the naive run, 1500),
+# COMMITS (20000), FILES (5000), PREFIX (commits of the naive run, 400),
 # RUNS (timed runs of each command, default 3; the median is printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,7 @@ binary=$(realpath "${TALLYRA:-build/tallyra}")
 work=${BENCH_DIR:-build/bench-git}
 commits=${COMMITS:-20000}
 files=${FILES:-5000}
-prefix=${PREFIX:-1500}
+prefix=${PREFIX:-400}
 runs=${RUNS:-3}
 mkdir -p "$work"
 work=$(realpath "$work")
@@ -25,7 +25,13 @@ repo=$work/history-$commits-$files.git
 export GIT_CONFIG_NOSYSTEM=1 HOME=$work/home
 mkdir -p "$HOME"
 
-[[ -x /usr/bin/time ]] || { echo "git_bench: installing time"; apt-get install -y -qq time >/dev/null; }
+install_missing() {
+  local SUDO=""; [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  echo "git_bench: installing $*"
+  $SUDO apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+[[ -x /usr/bin/time ]] || install_missing time
+command -v python3 >/dev/null || install_missing python3
 
 if [[ ! -f $repo/generated ]]; then
   echo "git_bench: generating $commits commits, about $files files (once; kept in $repo)"

@@ -1,6 +1,5 @@
 // get_loc_evolution and get_commit_activity: per-commit series over the tree
 // of every commit of the first-parent chain.
-#include <memory>
 #include <optional>
 #include <set>
 
