@@ -192,6 +192,30 @@ TEST(Equivalence, DamagedRepositoriesGiveTheSameAnswers) {
   }
 }
 
+TEST(Equivalence, CommitWhoseTreeCannotBeRead) {
+  ScratchRepo repo;
+  repo.write("a.py", lines(3));
+  repo.commit("2024-01-01T10:00:00+00:00");
+  repo.write("b.py", lines(2));
+  repo.commit("2024-01-02T10:00:00+00:00");
+  repo.write("c.py", lines(1));
+  repo.commit("2024-01-03T10:00:00+00:00");
+  lose_object(repo, repo.git("rev-parse HEAD~1^{tree}"));
+  for (const HistoryOptions& options : {HistoryOptions{}, HistoryOptions{.naive_tree_count = true, .library_diff = true}}) {
+    const Json activity = commit_activity(repo.path(), options);
+    ASSERT_EQ(activity.size(), 3u);
+    // The middle commit keeps its row, with nothing in it.
+    EXPECT_EQ(activity[1]["additions"], 0);
+    EXPECT_EQ(activity[1]["deletions"], 0);
+    EXPECT_EQ(activity[1]["total_loc"], 0);
+    EXPECT_EQ(activity[1]["loc_by_language"], Json::object());
+    // Its child is diffed against an empty tree: every line is new.
+    EXPECT_EQ(activity[2]["additions"], 6);
+    EXPECT_EQ(loc_evolution(repo.path(), options), Json::parse(R"([{"Python":3},{"Python":6}])"));
+    EXPECT_EQ(contributors_dashboard(repo.path(), options)["total_commits"], 3);
+  }
+}
+
 TEST(TreeLines, CountsOnlyCodeLanguagesOfReadableBlobs) {
   ScratchRepo repo;
   repo.write("src/main.py", lines(5));
