@@ -1,9 +1,10 @@
 #pragma once
-// Line changes between two trees, computed the way libgit2's tree-to-tree
-// diff with default options computes them, at a fraction of its cost on large
-// histories. The work is split in two: this walk finds what changed between
-// two trees, never descending into subtrees whose ids are equal, and lists
-// the changed blobs; `diff_blob_changes` then diffs those with libgit2's blob
+// Line changes between trees, computed the way libgit2's tree-to-tree diff
+// with default options computes them, at a fraction of its cost on long
+// histories. The work is split in two: a walk finds what changed between two
+// trees, never descending into subtrees whose ids are equal, and lists the
+// changed blobs (`level_diff` for a whole history at once; `TreeDiffer` one
+// commit at a time); `diff_blob_changes` then diffs those with libgit2's blob
 // diff, given the file's path so that attributes and binary detection are
 // libgit2's own, one file's history after another, the order in which a pack
 // reads its delta chains fastest.
@@ -36,9 +37,11 @@ struct TreeChanges {
   std::vector<BlobChange> blobs;
 };
 
-// One per call and thread; remembers, per tree id, that the whole subtree
-// can be read (libgit2's diff reads every subtree, so an unreadable one fails
-// it even where nothing changed). Not thread-safe.
+// The walk of one commit's trees, for histories where some tree cannot be
+// read, so that each commit succeeds or fails on its own as libgit2's diff
+// would. It remembers, per tree id, that the whole subtree can be read
+// (libgit2's diff reads every subtree, so an unreadable one fails it even
+// where nothing changed). One per call and thread; not thread-safe.
 class TreeDiffer {
  public:
   explicit TreeDiffer(git_repository* repo) : repo_(repo) {}
