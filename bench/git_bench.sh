@@ -112,6 +112,11 @@ status=0
 "$binary" invoke get_commit_activity "$(args "$short")" >"$work/memo.json"
 TALLYRA_NAIVE_TREE_COUNT=1 TALLYRA_LIBRARY_DIFF=1 "$binary" invoke get_commit_activity "$(args "$short")" >"$work/naive.json"
 check "memoised + pruned diff vs naive + libgit2 diff (prefix)" "$work/memo.json" "$work/naive.json"
+for command in get_loc_evolution get_contributors_dashboard_data; do
+  "$binary" invoke $command "$(args "$short")" >"$work/memo.json"
+  TALLYRA_NAIVE_TREE_COUNT=1 TALLYRA_LIBRARY_DIFF=1 "$binary" invoke $command "$(args "$short")" >"$work/naive.json"
+  check "$command, fast vs plain paths (prefix)" "$work/memo.json" "$work/naive.json"
+done
 TALLYRA_HISTORY_THREADS=1 "$binary" invoke get_loc_diff "$(args "$repo")" >"$work/one.json"
 "$binary" invoke get_loc_diff "$(args "$repo")" >"$work/many.json"
 check "get_loc_diff on one thread vs several" "$work/one.json" "$work/many.json"

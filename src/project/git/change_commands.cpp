@@ -26,7 +26,7 @@ Json loc_diff(std::string_view path, const HistoryOptions& options) {
   if (!session) return Json::object();
   std::vector<std::int64_t> times(session->ids.size());
   const auto changes = history_line_changes(path, *session, options, [&times](git_repository*) -> CommitVisitor {
-    return [&times](std::size_t k, const git_commit* commit, const git_tree*) { times[k] = git_commit_time(commit); };
+    return [&times](std::size_t k, const git_commit* commit) { times[k] = git_commit_time(commit); };
   });
   std::map<std::string, LineChanges> weeks;
   for (std::size_t k = 0; k < changes.size(); ++k) {
@@ -54,7 +54,7 @@ Json contributors_dashboard(std::string_view path, const HistoryOptions& options
   if (!session) return dashboard_json({});
   std::vector<std::pair<AuthorIdentity, std::int64_t>> authors(session->ids.size());
   const auto changes = history_line_changes(path, *session, options, [&authors](git_repository*) -> CommitVisitor {
-    return [&authors](std::size_t k, const git_commit* commit, const git_tree*) {
+    return [&authors](std::size_t k, const git_commit* commit) {
       authors[k] = {author_of(commit), git_commit_time(commit)};
     };
   });

@@ -150,14 +150,11 @@ void collect_changes(std::string_view path, const HistorySession& session, const
       if (options.library_diff) {
         const CommitChanges plain = commit_line_changes(repo, commit.get());
         changes[*k] = plain.changes;
-        if (visit) visit(*k, commit.get(), plain.tree.get());
+        if (visit) visit(*k, commit.get());
         continue;
       }
       const TreeIds ids = tree_ids(commit.get());
-      if (visit) {
-        TreePtr tree = lookup_tree(repo, ids.tree);
-        visit(*k, commit.get(), tree.get());
-      }
+      if (visit) visit(*k, commit.get());
       roots[*k] = RootPair{static_cast<std::uint32_t>(*k), ids.tree, ids.parent_tree.value_or(git_oid{}),
                            ids.parent_tree.has_value()};
     }

@@ -12,9 +12,8 @@
 
 namespace tallyra {
 
-// Called for each commit that can be read, with its tree (null when the tree
-// cannot be read), on the worker's thread with the worker's repository.
-using CommitVisitor = std::function<void(std::size_t index, const git_commit* commit, const git_tree* tree)>;
+// Called for each commit that can be read, on the worker's thread.
+using CommitVisitor = std::function<void(std::size_t index, const git_commit* commit)>;
 // Makes a worker's visitor (one per worker, so it may keep state of its own).
 using VisitorFactory = std::function<CommitVisitor(git_repository* repo)>;
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <set>
 
-#include "project/git/history_changes.h"
 #include "project/git/commands.h"
+#include "project/git/history_changes.h"
 #include "project/git/history_slices.h"
 #include "project/git/text.h"
 #include "project/git/tree_lines.h"
@@ -39,7 +39,7 @@ std::vector<std::optional<LanguageLineCounts>> count_trees(std::string_view path
 // Records each readable commit's tree id (and time).
 VisitorFactory tree_ids_into(std::vector<std::optional<git_oid>>& trees, std::vector<std::int64_t>& times) {
   return [&trees, &times](git_repository*) -> CommitVisitor {
-    return [&trees, &times](std::size_t k, const git_commit* commit, const git_tree*) {
+    return [&trees, &times](std::size_t k, const git_commit* commit) {
       trees[k] = *git_commit_tree_id(commit);
       times[k] = git_commit_time(commit);
     };
