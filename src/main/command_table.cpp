@@ -3,6 +3,7 @@
 #include <array>
 
 #include "languages/commands.h"
+#include "project/git/commands.h"
 #include "project/scan_command.h"
 #include "user/auto_scan.h"
 #include "user/commands.h"
@@ -12,6 +13,11 @@ namespace tallyra {
 std::span<const CommandRow> command_table() {
   static constexpr std::array kTable{
       CommandRow{"scan_directory", scan_directory_command},
+      CommandRow{"get_loc_evolution", get_loc_evolution_command},
+      CommandRow{"get_loc_diff", get_loc_diff_command},
+      CommandRow{"get_commit_activity", get_commit_activity_command},
+      CommandRow{"get_contributor_count", get_contributor_count_command},
+      CommandRow{"get_contributors_dashboard_data", get_contributors_dashboard_data_command},
       CommandRow{"get_all_languages", get_all_languages_command},
       CommandRow{"load_projects", load_projects_command},
       CommandRow{"get_project", get_project_command},

@@ -1,6 +1,5 @@
 #include "user/auto_scan.h"
 
-#include <git2.h>
 #include <pwd.h>
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
@@ -16,25 +15,13 @@
 #include "languages/lower_case.h"
 #include "languages/utf8.h"
 #include "languages/white_space.h"
+#include "project/git/libgit2.h"
+#include "project/git/repository.h"
 #include "user/project_registry.h"
 #include "user/repository_search.h"
 
 namespace tallyra {
 namespace {
-
-template <typename T, void (*Free)(T*)>
-struct GitDeleter {
-  void operator()(T* handle) const { Free(handle); }
-};
-using ConfigHandle = std::unique_ptr<git_config, GitDeleter<git_config, git_config_free>>;
-using RepositoryHandle = std::unique_ptr<git_repository, GitDeleter<git_repository, git_repository_free>>;
-using RevwalkHandle = std::unique_ptr<git_revwalk, GitDeleter<git_revwalk, git_revwalk_free>>;
-using CommitHandle = std::unique_ptr<git_commit, GitDeleter<git_commit, git_commit_free>>;
-
-void ensure_git_initialised() {
-  static const int initialised = git_libgit2_init();
-  (void)initialised;
-}
 
 std::string normalised_email(std::string_view email) {
   if (!is_valid_utf8(email)) return {};
@@ -63,13 +50,13 @@ std::unique_ptr<tbb::global_control> pool_size_override() {
 }  // namespace
 
 Result<std::string> configured_email() {
-  ensure_git_initialised();
+  ensure_libgit2();
   git_config* raw = nullptr;
   if (git_config_open_default(&raw) < 0) {
     const git_error* error = git_error_last();
     return Error{std::string("Cannot read Git configuration: ") + (error ? error->message : "unknown error")};
   }
-  ConfigHandle config(raw);
+  std::unique_ptr<git_config, GitFree<git_config, git_config_free>> config(raw);
   git_buf buffer = GIT_BUF_INIT;
   std::string email;
   if (git_config_get_string_buf(&buffer, config.get(), "user.email") == 0)
@@ -92,29 +79,18 @@ std::optional<std::string> home_folder() {
 
 std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
                                                   const std::string& email) {
-  ensure_git_initialised();
-  git_repository* raw_repository = nullptr;
-  if (git_repository_open(&raw_repository, repository.c_str()) < 0) return std::nullopt;
-  RepositoryHandle repo(raw_repository);
-  git_revwalk* raw_walk = nullptr;
-  if (git_revwalk_new(&raw_walk, repo.get()) < 0) return std::nullopt;
-  RevwalkHandle walk(raw_walk);
-  if (git_revwalk_push_head(walk.get()) < 0) return std::nullopt;
-  if (git_revwalk_sorting(walk.get(), GIT_SORT_TIME) < 0) return std::nullopt;
-
-  git_oid id;
-  for (;;) {
-    const int step = git_revwalk_next(&id, walk.get());
-    // The end of the walk, or an error: a walker that keeps failing would
-    // never end, so the first error drops the repository.
-    if (step != 0) return std::nullopt;
-    git_commit* raw_commit = nullptr;
-    if (git_commit_lookup(&raw_commit, repo.get(), &id) < 0) continue;
-    CommitHandle commit(raw_commit);
-    const git_signature* author = git_commit_author(commit.get());
-    if (author && author->email && normalised_email(author->email) == email)
-      return static_cast<std::int64_t>(git_commit_time(commit.get()));
-  }
+  ensure_libgit2();
+  // Opened as found: a candidate's path need not be valid UTF-8.
+  git_repository* raw = nullptr;
+  if (git_repository_open(&raw, repository.c_str()) < 0) return std::nullopt;
+  const RepositoryPtr repo(raw);
+  std::optional<std::int64_t> time;
+  const Status walked = visit_authors_by_time(repo.get(), [&](const AuthorStamp& stamp) {
+    if (stamp.email && normalised_email(*stamp.email) == email) time = stamp.time;
+    return !time;
+  });
+  if (!walked) return std::nullopt;
+  return time;
 }
 
 std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& candidates,

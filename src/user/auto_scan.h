@@ -28,7 +28,7 @@ std::optional<std::string> home_folder();
 
 // Committer time of the newest commit reachable from HEAD (time order) whose
 // trimmed, lower-cased author email equals `email`; nothing when there is
-// none or the repository cannot be read. Stops at the first walker error.
+// none or the repository cannot be read. Failed walk steps are skipped.
 std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
                                                   const std::string& email);
 

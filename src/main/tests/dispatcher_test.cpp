@@ -112,10 +112,17 @@ TEST(Dispatcher, BodiesRunOnWorkersAndConcurrently) {
   EXPECT_NE(*ra, std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())));
 }
 
-TEST(CommandTable, NamesAreUniqueAndLanguagesRegistered) {
+TEST(CommandTable, TheSeventeenCommandsInOrder) {
+  const std::vector<std::string_view> expected{
+      "scan_directory",     "get_loc_evolution",  "get_loc_diff",         "get_commit_activity",
+      "get_contributor_count", "get_contributors_dashboard_data", "get_all_languages",
+      "load_projects",      "get_project",        "upsert_project",       "delete_project",
+      "set_projects_order", "auto_scan_projects", "load_home_hq_cache",   "save_home_hq_cache",
+      "update_scan_settings", "get_scan_settings"};
+  std::vector<std::string_view> names;
+  for (const auto& row : command_table()) names.push_back(row.name);
+  EXPECT_EQ(names, expected);
   auto table = command_table();
-  for (size_t i = 0; i < table.size(); ++i)
-    for (size_t j = i + 1; j < table.size(); ++j) EXPECT_NE(table[i].name, table[j].name);
   AppState state;
   Dispatcher dispatcher(state, table);
   auto answer = call(dispatcher, "get_all_languages", Json::object());

@@ -1,0 +1,219 @@
+#include "project/git/history_changes.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "project/git/history_slices.h"
+#include "project/git/level_diff.h"
+#include "project/git/repository.h"
+#include "project/git/tree_diff.h"
+
+namespace tallyra {
+namespace {
+
+// The tree ids one commit's diff compares: its own and its first parent's.
+struct TreeIds {
+  git_oid tree;
+  std::optional<git_oid> parent_tree;  // none: no parent, or it cannot be read
+};
+
+// The parent's tree id comes from the commit seen just before when that is
+// the parent (always so going forwards along a first-parent chain), so the
+// parent is not read again.
+class TreeIdsOf {
+ public:
+  explicit TreeIdsOf(git_repository* repo) : repo_(repo) {}
+
+  TreeIds operator()(const git_commit* commit) {
+    TreeIds ids{*git_commit_tree_id(commit), std::nullopt};
+    if (git_commit_parentcount(commit) > 0) {
+      if (const git_oid* parent_id = git_commit_parent_id(commit, 0)) {
+        if (has_previous_ && git_oid_equal(parent_id, &previous_commit_)) {
+          ids.parent_tree = previous_tree_;
+        } else if (CommitPtr parent = lookup_commit(repo_, *parent_id)) {
+          ids.parent_tree = *git_commit_tree_id(parent.get());
+        }
+      }
+    }
+    has_previous_ = true;
+    previous_commit_ = *git_commit_id(commit);
+    previous_tree_ = ids.tree;
+    return ids;
+  }
+
+ private:
+  git_repository* repo_;
+  bool has_previous_ = false;
+  git_oid previous_commit_{};
+  git_oid previous_tree_{};
+};
+
+// The trees of each commit diffed on its own (the walk of `TreeDiffer`), for
+// histories where `level_diff` met a tree it could not read: each commit then
+// fails or not on its own. Sets `failed[k]` where a commit's trees cannot all
+// be read.
+void diff_commit_by_commit(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                           const std::vector<std::optional<RootPair>>& roots, std::vector<LineChanges>& sums,
+                           std::vector<char>& failed, std::vector<BlobChange>& blobs) {
+  std::mutex blobs_mutex;
+  for_each_history_index(path, session, options, [&](git_repository* repo, Direction, const NextIndex& next) {
+    TreeDiffer differ(repo);
+    std::vector<BlobChange> found;
+    while (const auto k = next()) {
+      if (!roots[*k]) continue;
+      const RootPair& root = *roots[*k];
+      TreePtr tree = lookup_tree(repo, root.tree_id);
+      if (!tree) continue;
+      TreePtr parent_tree = root.has_parent_tree ? lookup_tree(repo, root.parent_tree_id) : nullptr;
+      TreeChanges diff = differ.changes(parent_tree.get(), tree.get(), static_cast<std::uint32_t>(*k));
+      if (!diff.ok) {
+        failed[*k] = 1;
+        continue;
+      }
+      sums[*k] = diff.direct;
+      for (auto& blob : diff.blobs) found.push_back(std::move(blob));
+    }
+    std::lock_guard lock(blobs_mutex);
+    for (auto& blob : found) blobs.push_back(std::move(blob));
+  });
+}
+
+// Diffs the sorted blob changes in parts cut at path boundaries, each part on
+// a thread of its own with its own repository handle and its own sums.
+void diff_in_parts(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                   const std::vector<BlobChange>& blobs, std::vector<LineChanges>& sums, std::vector<char>& failed,
+                   BlobLines* lines) {
+  const std::size_t parts = history_workers(blobs.size(), options);
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t i = 1; i < parts; ++i) {
+    std::size_t cut = std::max(cuts.back(), blobs.size() * i / parts);
+    while (cut > 0 && cut < blobs.size() && blobs[cut].path == blobs[cut - 1].path) ++cut;
+    cuts.push_back(cut);
+  }
+  cuts.push_back(blobs.size());
+  struct Part {
+    std::vector<LineChanges> sums;
+    std::vector<char> failed;
+    BlobLines lines;
+    bool done = false;
+  };
+  std::vector<Part> results(parts);
+  const auto run = [&](git_repository* repo, std::size_t i) {
+    Part& part = results[i];
+    part.sums.assign(sums.size(), LineChanges{});
+    part.failed.assign(failed.size(), 0);
+    diff_blob_changes(repo, std::span(blobs).subspan(cuts[i], cuts[i + 1] - cuts[i]), part.sums, part.failed,
+                      lines ? &part.lines : nullptr);
+    part.done = true;
+  };
+  const std::string owned_path(path);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < parts; ++i)
+    threads.emplace_back([&, i] {
+      if (auto repo = open_repository(owned_path)) run(repo->get(), i);
+    });
+  run(session.repo.get(), 0);
+  for (auto& thread : threads) thread.join();
+  for (std::size_t i = 0; i < parts; ++i) {
+    if (!results[i].done) run(session.repo.get(), i);
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+      sums[k].additions += results[i].sums[k].additions;
+      sums[k].deletions += results[i].sums[k].deletions;
+      failed[k] = failed[k] || results[i].failed[k];
+    }
+    if (lines) lines->merge(results[i].lines);
+  }
+}
+
+// The first two steps of a history's diffs: every commit read (its slot in
+// `changes` set, its visitor called), then the trees walked. Afterwards
+// `sums` holds the lines known without blobs and `blobs` the blob changes;
+// `failed` marks commits whose trees could not all be read. Nothing more to
+// do with `library_diff`: `changes` are then complete.
+void collect_changes(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                     const VisitorFactory& visitors, std::vector<std::optional<LineChanges>>& changes,
+                     std::vector<LineChanges>& sums, std::vector<char>& failed, std::vector<BlobChange>& blobs) {
+  const std::size_t count = session.ids.size();
+  std::vector<std::optional<RootPair>> roots(count);
+
+  // Every commit: readable or not, its visitor, the trees its diff compares.
+  for_each_history_index(path, session, options, [&](git_repository* repo, Direction, const NextIndex& next) {
+    const CommitVisitor visit = visitors ? visitors(repo) : nullptr;
+    TreeIdsOf tree_ids(repo);
+    while (const auto k = next()) {
+      CommitPtr commit = lookup_commit(repo, session.ids[*k]);
+      if (!commit) continue;
+      changes[*k] = LineChanges{};
+      if (options.library_diff) {
+        const CommitChanges plain = commit_line_changes(repo, commit.get());
+        changes[*k] = plain.changes;
+        if (visit) visit(*k, commit.get());
+        continue;
+      }
+      const TreeIds ids = tree_ids(commit.get());
+      if (visit) visit(*k, commit.get());
+      roots[*k] = RootPair{static_cast<std::uint32_t>(*k), ids.tree, ids.parent_tree.value_or(git_oid{}),
+                           ids.parent_tree.has_value()};
+    }
+  });
+  if (options.library_diff) return;
+
+  std::vector<RootPair> ordered_roots;
+  for (const auto& root : roots)
+    if (root) ordered_roots.push_back(*root);
+  if (!level_diff(session.repo.get(), ordered_roots, sums, blobs)) {
+    sums.assign(count, LineChanges{});
+    blobs.clear();
+    diff_commit_by_commit(path, session, options, roots, sums, failed, blobs);
+  }
+
+}
+
+}  // namespace
+
+std::vector<std::optional<LineChanges>> history_line_changes(std::string_view path, const HistorySession& session,
+                                                             const HistoryOptions& options,
+                                                             const VisitorFactory& visitors, BlobLines* lines) {
+  const std::size_t count = session.ids.size();
+  std::vector<std::optional<LineChanges>> changes(count);
+  std::vector<LineChanges> sums(count);
+  std::vector<char> failed(count, 0);
+  std::vector<BlobChange> blobs;
+  collect_changes(path, session, options, visitors, changes, sums, failed, blobs);
+  if (options.library_diff) return changes;
+
+  sort_blob_changes(blobs);
+  diff_in_parts(path, session, options, blobs, sums, failed, lines);
+  git_repository* repo = session.repo.get();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!changes[k]) continue;
+    if (!failed[k]) {
+      changes[k] = sums[k];
+      continue;
+    }
+    CommitPtr commit = lookup_commit(repo, session.ids[k]);
+    if (commit) changes[k] = commit_line_changes(repo, commit.get()).changes;
+  }
+  return changes;
+}
+
+BlobLines history_blob_lines(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                             const VisitorFactory& visitors) {
+  const std::size_t count = session.ids.size();
+  std::vector<std::optional<LineChanges>> changes(count);
+  std::vector<LineChanges> sums(count);
+  std::vector<char> failed(count, 0);
+  std::vector<BlobChange> blobs;
+  HistoryOptions walk = options;
+  walk.library_diff = false;
+  collect_changes(path, session, walk, visitors, changes, sums, failed, blobs);
+  BlobLines lines;
+  sort_blob_changes(blobs);
+  count_blob_changes(session.repo.get(), blobs, lines);
+  return lines;
+}
+
+}  // namespace tallyra

@@ -1,0 +1,40 @@
+#pragma once
+// Line changes of every commit of a first-parent chain, computed together.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "project/git/history_session.h"
+#include "project/git/line_changes.h"
+#include "project/git/tree_lines.h"
+
+namespace tallyra {
+
+// Called for each commit that can be read, on the worker's thread.
+using CommitVisitor = std::function<void(std::size_t index, const git_commit* commit)>;
+// Makes a worker's visitor (one per worker, so it may keep state of its own).
+using VisitorFactory = std::function<CommitVisitor(git_repository* repo)>;
+
+// Slot k holds exactly what `commit_line_changes` gives for the commit
+// ids[k], or nothing when that commit cannot be read. The trees of all
+// commits are walked first (on several threads, see history_slices.h),
+// reading only subtrees that changed and listing the changed blobs; those are
+// then diffed file by file. A commit whose trees or blobs cannot all be read
+// is handed to libgit2's own tree diff, which decides what it counts. With
+// `options.library_diff` every commit goes to libgit2's tree diff. With
+// `lines`, the line counts of the blobs read on the way are recorded there.
+std::vector<std::optional<LineChanges>> history_line_changes(std::string_view path, const HistorySession& session,
+                                                             const HistoryOptions& options,
+                                                             const VisitorFactory& visitors = nullptr,
+                                                             BlobLines* lines = nullptr);
+
+// The line counts of the blobs the commits of the chain add or change (so of
+// every blob of their trees), read file by file, without diffing; where trees
+// cannot be read some are missing. Tree counting takes it as a head start.
+// `visitors` are called as by `history_line_changes`.
+BlobLines history_blob_lines(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+                             const VisitorFactory& visitors = nullptr);
+
+}  // namespace tallyra

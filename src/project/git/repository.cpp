@@ -1,0 +1,79 @@
+#include "project/git/repository.h"
+
+#include "project/git/text.h"
+
+namespace tallyra {
+namespace {
+
+Result<RevwalkPtr> walk_from_head(git_repository* repo, unsigned int sorting, bool first_parent) {
+  git_revwalk* raw = nullptr;
+  if (int code = git_revwalk_new(&raw, repo)) return git_failure(code);
+  RevwalkPtr walk(raw);
+  if (int code = git_revwalk_push_head(walk.get())) return git_failure(code);
+  if (first_parent) {
+    if (int code = git_revwalk_simplify_first_parent(walk.get())) return git_failure(code);
+  }
+  if (int code = git_revwalk_sorting(walk.get(), sorting)) return git_failure(code);
+  return walk;
+}
+
+}  // namespace
+
+Result<RepositoryPtr> open_repository(std::string_view path) {
+  ensure_libgit2();
+  if (!is_valid_utf8(path)) return Error{"path is not valid UTF-8"};
+  if (path.find('\0') != std::string_view::npos) return Error{"path holds a NUL character"};
+  git_repository* raw = nullptr;
+  const std::string terminated(path);
+  if (int code = git_repository_open(&raw, terminated.c_str())) return git_failure(code);
+  return RepositoryPtr(raw);
+}
+
+Result<std::vector<git_oid>> first_parent_ids(git_repository* repo) {
+  auto walk = walk_from_head(repo, GIT_SORT_TOPOLOGICAL | GIT_SORT_REVERSE, true);
+  if (!walk) return Error{walk.error()};
+  std::vector<git_oid> ids;
+  git_oid id;
+  int code;
+  while ((code = git_revwalk_next(&id, walk->get())) == 0) ids.push_back(id);
+  if (code != GIT_ITEROVER) return git_failure(code);
+  return ids;
+}
+
+Result<std::vector<HistoryEntry>> first_parent_history(git_repository* repo) {
+  auto ids = first_parent_ids(repo);
+  if (!ids) return Error{ids.error()};
+  std::vector<HistoryEntry> history;
+  history.reserve(ids->size());
+  for (const auto& id : *ids) {
+    auto commit = lookup_commit(repo, id);
+    if (commit) history.push_back({id, git_commit_time(commit.get())});
+  }
+  return history;
+}
+
+Status visit_authors_by_time(git_repository* repo, const std::function<bool(const AuthorStamp&)>& visit) {
+  auto walk = walk_from_head(repo, GIT_SORT_TIME, false);
+  if (!walk) return Error{walk.error()};
+  git_oid id;
+  // A failed step is skipped and the walk goes on; a long run of failures
+  // means the walker makes no progress, so the visit ends there.
+  constexpr int kMaxFailedSteps = 64;
+  for (int failed = 0; failed < kMaxFailedSteps;) {
+    const int code = git_revwalk_next(&id, walk->get());
+    if (code == GIT_ITEROVER) break;
+    if (code != 0) {
+      ++failed;
+      continue;
+    }
+    failed = 0;
+    auto commit = lookup_commit(repo, id);
+    if (!commit) continue;
+    const git_signature* author = git_commit_author(commit.get());
+    AuthorStamp stamp{author ? utf8_text(author->email) : std::nullopt, git_commit_time(commit.get())};
+    if (!visit(stamp)) break;
+  }
+  return ok_status();
+}
+
+}  // namespace tallyra

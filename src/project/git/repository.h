@@ -1,0 +1,47 @@
+#pragma once
+// Opening a repository and walking its history from HEAD.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main/result.h"
+#include "project/git/libgit2.h"
+
+namespace tallyra {
+
+// Opens the repository at `path` without searching parent folders: the top
+// of a work tree, a `.git` folder or a bare repository. A subfolder of a work
+// tree, a missing folder or a path that is not valid UTF-8 fails.
+Result<RepositoryPtr> open_repository(std::string_view path);
+
+struct HistoryEntry {
+  git_oid oid;
+  std::int64_t time;  // committer time, seconds since the epoch
+};
+
+// The ids of the first-parent chain ending at HEAD, root first. Fails when
+// HEAD names no commit (an empty repository) or the walk breaks.
+Result<std::vector<git_oid>> first_parent_ids(git_repository* repo);
+
+// The first-parent chain with commit times, root first. Ids whose commit
+// cannot be read are left out. The commands use `first_parent_ids` and read
+// each commit once while they work through it; this form serves callers that
+// only need the times.
+Result<std::vector<HistoryEntry>> first_parent_history(git_repository* repo);
+
+// Author email (absent when libgit2 gives none or it is not valid UTF-8) and
+// committer time of one commit.
+struct AuthorStamp {
+  std::optional<std::string> email;
+  std::int64_t time;
+};
+
+// Visits every commit reachable from HEAD, newest commit time first, until
+// `visit` answers false. Unreadable commits and failed walk steps are
+// skipped. Fails only when the walk cannot start.
+Status visit_authors_by_time(git_repository* repo, const std::function<bool(const AuthorStamp&)>& visit);
+
+}  // namespace tallyra

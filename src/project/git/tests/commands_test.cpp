@@ -1,0 +1,80 @@
+// The five history commands as the front end reaches them: through the
+// command table, by name, with a JSON argument object.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <future>
+#include <thread>
+
+#include "main/json.h"
+#include "project/git/commands.h"
+#include "project/git/tests/scratch_repo.h"
+
+namespace tallyra {
+namespace {
+
+using testing::ScratchRepo;
+using testing::shell_quote;
+
+struct Outcome {
+  int code;
+  std::string out;
+};
+
+Outcome invoke(const std::string& command, const std::string& args) {
+  const std::string line =
+      std::string(TALLYRA_BINARY) + " invoke " + command + " " + shell_quote(args) + " 2>&1";
+  FILE* pipe = popen(line.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WEXITSTATUS(status), out};
+}
+
+TEST(HistoryCommands, ReachableByNameWithTheirArgumentChecks) {
+  ScratchRepo repo;
+  repo.write("a.py", "a\nb\n");
+  repo.commit("2024-01-03T10:00:00+00:00");
+  const std::string args = Json{{"path", repo.path()}, {"extra", 1}}.dump();
+  const struct {
+    const char* command;
+    const char* answer;
+  } cases[] = {
+      {"get_loc_evolution", R"([{"Python":2}])"},
+      {"get_loc_diff", R"({"2024-01-01":[2,0]})"},
+      {"get_contributor_count", "1"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = invoke(c.command, args);
+    EXPECT_EQ(outcome.code, 0) << outcome.out;
+    EXPECT_EQ(Json::parse(outcome.out), Json::parse(c.answer)) << c.command;
+  }
+  EXPECT_EQ(Json::parse(invoke("get_commit_activity", args).out).size(), 1u);
+  EXPECT_EQ(Json::parse(invoke("get_contributors_dashboard_data", args).out)["total_commits"], 1);
+
+  const Outcome missing = invoke("get_loc_diff", "{}");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out, "invalid args `path` for command `get_loc_diff`: command get_loc_diff missing required key path\n");
+  const Outcome wrong_type = invoke("get_contributors_dashboard_data", R"({"path": 5})");
+  EXPECT_EQ(wrong_type.code, 1);
+  EXPECT_EQ(wrong_type.out.rfind("invalid args `path` for command `get_contributors_dashboard_data`: ", 0), 0u)
+      << wrong_type.out;
+}
+
+TEST(HistoryCommands, ConcurrentCallsOnOneRepositoryAgree) {
+  ScratchRepo repo;
+  for (int i = 0; i < 5; ++i) {
+    repo.write("f" + std::to_string(i % 2) + ".go", std::string(static_cast<size_t>(i + 1), '\n'));
+    repo.commit("2024-01-0" + std::to_string(i + 1) + "T10:00:00+00:00");
+  }
+  const Json expected = commit_activity(repo.path(), {});
+  std::vector<std::future<Json>> calls;
+  for (int i = 0; i < 4; ++i)
+    calls.push_back(std::async(std::launch::async, [&] { return commit_activity(repo.path(), {}); }));
+  for (auto& call : calls) EXPECT_EQ(call.get(), expected);
+}
+
+}  // namespace
+}  // namespace tallyra

@@ -1,0 +1,300 @@
+// The fast paths (pruned tree diff, memoised tree counts) against the plain
+// ones on a repository full of awkward entries, and on damaged copies of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include "project/git/history_changes.h"
+#include "project/git/line_changes.h"
+#include "project/git/commands.h"
+#include "project/git/history_slices.h"
+#include "project/git/repository.h"
+#include "project/git/tests/scratch_repo.h"
+#include "project/git/tree_lines.h"
+
+namespace tallyra {
+namespace {
+
+using testing::ScratchRepo;
+
+std::string lines(int count, const std::string& stem = "line") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += stem + std::to_string(i) + "\n";
+  return text;
+}
+
+const std::string kBinaryC = std::string("\x7f" "ELF\0\0\n\x01\x02\n\0zz", 14);
+
+// Moved, copied, deleted and unchanged subtrees; a submodule added, moved on
+// and removed; symbolic links; type changes both ways; an executable-bit
+// change; an empty file; a name that is not UTF-8; a binary file of a code
+// language; an attribute that marks files binary; a merge.
+void build_awkward_history(ScratchRepo& repo) {
+  repo.write("src/app/main.py", lines(5));
+  repo.write("src/app/util.py", "");
+  repo.write("src/app/deep/er/most.go", lines(7, "go"));
+  repo.write("lib/core/a.c", lines(12, "c"));
+  repo.write("lib/core/b.h", lines(3, "h"));
+  repo.write("docs/readme.md", lines(20));
+  repo.write("bin/blob.c", kBinaryC);
+  repo.write("caf\xFF.py", lines(2));
+  repo.write("tool.sh", lines(4, "sh"));
+  repo.write("data.dat", lines(6));
+  repo.write("data.dat.c", lines(6));
+  repo.write(".gitattributes", "*.dat -diff\n");
+  repo.write("crlf.rs", "a\r\nb\r\n");
+  repo.write("noeol.js", "x\ny");
+  repo.symlink("src/app/main.py", "link.py");
+  repo.commit("2024-01-01T10:00:00+00:00");
+
+  repo.git("mv lib/core lib/kernel");
+  std::filesystem::copy(repo.path() + "/src/app", repo.path() + "/src/app2", std::filesystem::copy_options::recursive);
+  repo.write("src/app/main.py", lines(8));
+  repo.write("data.dat", lines(9));
+  repo.git("add -A");
+  repo.git("update-index --chmod=+x tool.sh");
+  repo.git("update-index --add --cacheinfo 160000,1111111111111111111111111111111111111111,vendor/sub");
+  repo.git("commit -q -m second");
+
+  repo.remove("src/app2");
+  repo.remove("noeol.js");
+  repo.symlink("crlf.rs", "noeol.js");       // file becomes a link
+  repo.remove("link.py");
+  repo.write("link.py", lines(3, "was a link"));  // link becomes a file
+  repo.remove("tool.sh");
+  repo.write("tool.sh/inner.sh", lines(2));  // file becomes a folder
+  repo.write("bin/blob.c", kBinaryC + "\nmore\n");
+  repo.git("add -A");
+  repo.git("update-index --add --cacheinfo 160000,2222222222222222222222222222222222222222,vendor/sub");
+  repo.git("commit -q -m third");
+
+  repo.git("checkout -q -b side");
+  repo.write("side/s.py", lines(11));
+  repo.write("src/app/util.py", "now\n");
+  repo.git("add side/s.py src/app/util.py");  // `add -A` would drop the submodule
+  repo.commit("2024-01-05T10:00:00+00:00", {"Side", "side@example.com"}, "side", false);
+  repo.git("checkout -q main");
+  repo.git("rm -q --cached vendor/sub");
+  repo.remove("lib/kernel/b.h");
+  repo.write("lib/kernel/b.h/x.h", lines(1));  // file becomes a folder of the same name
+  repo.commit("2024-01-06T10:00:00+00:00");
+  repo.git("merge -q --no-ff side -m merge");
+
+  repo.remove("tool.sh");
+  repo.write("tool.sh", lines(2));  // folder becomes a file again
+  repo.write("vendor/sub", "not a submodule\n");
+  repo.commit("2024-01-07T10:00:00+00:00");
+  repo.commit("2024-01-08T10:00:00+00:00");  // an empty commit: no changes at all
+}
+
+struct Answers {
+  Json evolution, activity, weeks, dashboard;
+  std::uint64_t count;
+};
+
+Answers answers(const std::string& path, HistoryOptions options) {
+  return {loc_evolution(path, options), commit_activity(path, options), loc_diff(path, options),
+          contributors_dashboard(path, options), contributor_count(path)};
+}
+
+void expect_all_paths_agree(const std::string& path) {
+  const Answers reference = answers(path, {.naive_tree_count = true, .library_diff = true});
+  const HistoryOptions others[] = {
+      {.naive_tree_count = false, .library_diff = false},
+      {.naive_tree_count = true, .library_diff = false},
+      {.naive_tree_count = false, .library_diff = true},
+      // Cut into slices worked on by threads of their own.
+      {.naive_tree_count = false, .library_diff = false, .threads = 3, .min_commits_per_thread = 1},
+      {.naive_tree_count = false, .library_diff = false, .threads = 8, .min_commits_per_thread = 1},
+  };
+  for (const auto& options : others) {
+    SCOPED_TRACE(std::to_string(options.naive_tree_count) + std::to_string(options.library_diff) +
+                 std::to_string(options.threads));
+    const Answers fast = answers(path, options);
+    EXPECT_EQ(fast.evolution, reference.evolution);
+    EXPECT_EQ(fast.activity, reference.activity);
+    EXPECT_EQ(fast.weeks, reference.weeks);
+    EXPECT_EQ(fast.dashboard, reference.dashboard);
+    EXPECT_EQ(fast.count, reference.count);
+  }
+}
+
+TEST(Equivalence, FastAndPlainPathsGiveTheSameAnswers) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  expect_all_paths_agree(repo.path());
+
+  // Spot checks that the awkward entries are what they claim to be.
+  const Json evolution = loc_evolution(repo.path(), {});
+  ASSERT_EQ(evolution.size(), 7u);
+  // Python: main.py 5 + util.py 0 + link.py 1 (a link counts by its own
+  // name); the name that is not UTF-8 is skipped. C: blob.c holds two line
+  // feeds and an unterminated last line.
+  EXPECT_EQ(evolution[0]["Python"], 6);
+  EXPECT_EQ(evolution[0]["C"], 12 + 3 + 3 + 6);
+  EXPECT_EQ(evolution[0]["Rust"], 2);
+  EXPECT_EQ(evolution[0]["JavaScript"], 2);
+  EXPECT_EQ(evolution[0]["Shell"], 4);
+  const Json activity = commit_activity(repo.path(), {});
+  EXPECT_EQ(activity[6]["additions"], 0);
+  EXPECT_EQ(activity[6]["deletions"], 0);
+}
+
+TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  // Every head: main's first-parent chain, and the side line's.
+  for (const char* head : {"main", "side"}) {
+    SCOPED_TRACE(head);
+    repo.git(std::string("checkout -q ") + head);
+    auto session = open_history(repo.path());
+    ASSERT_TRUE(session);
+    for (unsigned threads : {1u, 2u, 3u}) {
+      const auto changes = history_line_changes(repo.path(), *session,
+                                                {.threads = threads, .min_commits_per_thread = 1});
+      ASSERT_EQ(changes.size(), session->ids.size());
+      for (std::size_t k = 0; k < changes.size(); ++k) {
+        CommitPtr commit = lookup_commit(session->repo.get(), session->ids[k]);
+        ASSERT_TRUE(commit);
+        ASSERT_TRUE(changes[k]);
+        EXPECT_EQ(*changes[k], commit_line_changes(session->repo.get(), commit.get()).changes) << k;
+      }
+    }
+  }
+}
+
+// Removes the loose object of `id` from the object database.
+void lose_object(ScratchRepo& repo, const std::string& id) {
+  std::filesystem::remove(repo.path() + "/.git/objects/" + id.substr(0, 2) + "/" + id.substr(2));
+}
+
+TEST(Equivalence, DamagedRepositoriesGiveTheSameAnswers) {
+  const struct {
+    const char* name;
+    const char* object;  // rev-parse expression of the object to lose
+  } cases[] = {
+      {"a changed blob", "HEAD~3:src/app/main.py"},
+      {"an unchanged subtree", "HEAD:src/app/deep"},
+      {"a copied subtree", "HEAD~5:src/app2"},
+      {"a blob under a binary attribute", "HEAD~6:data.dat"},
+      {"a root tree", "HEAD~2^{tree}"},
+      {"a commit of the side line", "side"},
+      {"a commit of the first-parent chain", "HEAD~1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    build_awkward_history(repo);
+    lose_object(repo, repo.git(std::string("rev-parse ") + c.object));
+    expect_all_paths_agree(repo.path());
+  }
+}
+
+TEST(Equivalence, CommitWhoseTreeCannotBeRead) {
+  ScratchRepo repo;
+  repo.write("a.py", lines(3));
+  repo.commit("2024-01-01T10:00:00+00:00");
+  repo.write("b.py", lines(2));
+  repo.commit("2024-01-02T10:00:00+00:00");
+  repo.write("c.py", lines(1));
+  repo.commit("2024-01-03T10:00:00+00:00");
+  lose_object(repo, repo.git("rev-parse HEAD~1^{tree}"));
+  for (const HistoryOptions& options : {HistoryOptions{}, HistoryOptions{.naive_tree_count = true, .library_diff = true}}) {
+    const Json activity = commit_activity(repo.path(), options);
+    ASSERT_EQ(activity.size(), 3u);
+    // The middle commit keeps its row, with nothing in it.
+    EXPECT_EQ(activity[1]["additions"], 0);
+    EXPECT_EQ(activity[1]["deletions"], 0);
+    EXPECT_EQ(activity[1]["total_loc"], 0);
+    EXPECT_EQ(activity[1]["loc_by_language"], Json::object());
+    // Its child is diffed against an empty tree: every line is new.
+    EXPECT_EQ(activity[2]["additions"], 6);
+    EXPECT_EQ(loc_evolution(repo.path(), options), Json::parse(R"([{"Python":3},{"Python":6}])"));
+    EXPECT_EQ(contributors_dashboard(repo.path(), options)["total_commits"], 3);
+  }
+}
+
+TEST(TreeLines, CountsOnlyCodeLanguagesOfReadableBlobs) {
+  ScratchRepo repo;
+  repo.write("src/main.py", lines(5));
+  repo.write("README.md", lines(10));
+  repo.write("package.json", "{}\n");
+  repo.write("settings.toml", "a = 1\n");
+  repo.write("Dockerfile", "FROM x\n");
+  repo.write("Makefile", "all:\n");
+  repo.write("MAIN.PY", "x\ny");
+  repo.write("other/deep/z.py", "\n\n");
+  repo.write("notes.xyz", "a\n");
+  repo.write("LICENSE", "a\n");
+  repo.write("empty.go", "");
+  repo.commit("2024-01-01T10:00:00+00:00");
+  auto opened = open_repository(repo.path());
+  ASSERT_TRUE(opened.ok());
+  git_oid tree_id;
+  ASSERT_EQ(git_oid_fromstr(&tree_id, repo.git("rev-parse HEAD^{tree}").c_str()), 0);
+  TreePtr tree = lookup_tree(opened->get(), tree_id);
+  const LanguageLineCounts expected{{"Python", 5 + 2 + 2}, {"Go", 0}};
+  EXPECT_EQ(count_tree_lines(opened->get(), tree.get()), expected);
+  TreeLineCounter memoised(opened->get(), false);
+  EXPECT_EQ(memoised.count(tree.get()), expected);
+  EXPECT_EQ(memoised.count(tree.get()), expected);  // from the memo
+}
+
+TEST(HistorySlices, WorkersAndSlices) {
+  const struct {
+    std::size_t commits;
+    unsigned threads, min_per_thread;
+    std::size_t workers, slices;
+  } cases[] = {{0, 4, 1, 1, 1}, {1, 4, 1, 1, 1}, {10, 4, 1, 4, 2}, {10, 4, 4, 2, 1},
+               {10, 4, 100, 1, 1}, {7, 3, 1, 3, 2}, {100, 20, 1, 8, 4}};
+  for (const auto& c : cases) {
+    const std::size_t workers =
+        history_workers(c.commits, {.threads = c.threads, .min_commits_per_thread = c.min_per_thread});
+    EXPECT_EQ(workers, c.workers) << c.commits << " " << c.threads;
+    const auto slices = history_slices(c.commits, workers);
+    ASSERT_EQ(slices.size(), c.slices) << c.commits << " " << c.threads;
+    std::size_t next = 0;
+    for (const auto& slice : slices) {
+      EXPECT_EQ(slice.begin, next);
+      EXPECT_LE(slice.begin, slice.end);
+      next = slice.end;
+    }
+    EXPECT_EQ(next, c.commits);
+  }
+}
+
+TEST(HistorySlices, EveryIndexHandedOutOnceFromBothEnds) {
+  ScratchRepo repo;
+  repo.write("a.txt", "a");
+  repo.commit("2024-01-01T10:00:00+00:00");
+  auto session = open_history(repo.path());
+  ASSERT_TRUE(session);
+  session->ids.resize(1001, session->ids[0]);  // indexes only; the ids are not read
+  for (unsigned threads : {1u, 2u, 3u, 5u}) {
+    std::mutex mutex;
+    std::vector<int> seen(session->ids.size(), 0);
+    std::vector<Direction> directions;
+    for_each_history_index(repo.path(), *session, {.threads = threads, .min_commits_per_thread = 1},
+                           [&](git_repository*, Direction direction, const NextIndex& next) {
+                             std::optional<std::size_t> last;
+                             while (const auto k = next()) {
+                               // Each worker walks its run without gaps.
+                               if (last) {
+                                 EXPECT_EQ(*k, direction == Direction::kForward ? *last + 1 : *last - 1);
+                               }
+                               last = k;
+                               std::lock_guard lock(mutex);
+                               ++seen[*k];
+                             }
+                             std::lock_guard lock(mutex);
+                             directions.push_back(direction);
+                           });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(seen.size())) << threads;
+    EXPECT_GE(directions.size(), threads);
+  }
+}
+
+}  // namespace
+}  // namespace tallyra
