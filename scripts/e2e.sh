@@ -11,7 +11,10 @@ root=$PWD
 
 if [[ -z ${TALLYRA_E2E_DISPLAY_READY:-} ]]; then
   export TALLYRA_E2E_DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" bash "$0" "$@"
+  mkdir -p artifacts/e2e
+  # -noreset: the server would otherwise reset whenever its last client leaves
+  # (between two tests), and a window starting during the reset finds no display.
+  exec xvfb-run -a -e artifacts/e2e/xvfb.log -s "-screen 0 1920x1200x24 -noreset" bash "$0" "$@"
 fi
 
 # Never the real user's folders, for the driver nor for the program.

@@ -148,7 +148,12 @@ export async function dragRow(driver, id, over, release = 'row') {
   const [x, y] = await rowCentre(driver, id);
   pointer('move', x, y);
   pointer('down');
-  pointer('move', x + 2, y + 10);
+  // Several small moves past GTK's drag threshold: a single jump is now and
+  // then taken before the press and starts no drag.
+  for (const step of [4, 8, 12, 16]) {
+    await driver.sleep(20);
+    pointer('move', x + 2, y + step);
+  }
   await waitFor(driver, async () => (await rowStyle(driver, id)).opacity === '0.45', `the drag of ${id} starts`);
   for (const target of over) {
     pointer('move', ...(await rowCentre(driver, target)));
