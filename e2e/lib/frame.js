@@ -94,8 +94,17 @@ export const rowElement = (driver, id) => driver.findElement(By.css(rowSelector(
 
 /** Reloads the page and waits for the frame to be back with its saved projects loaded. */
 export async function reload(driver, ids) {
+  // A mark on the old page tells it apart from the new one: the refresh may
+  // return while the old page still answers.
+  await driver.executeScript('window.__tallyraBeforeReload = true');
   await driver.navigate().refresh();
-  await waitFor(driver, async () => (await frameState(driver)) !== null, 'the frame after a reload');
+  await waitFor(
+    driver,
+    async () =>
+      !(await driver.executeScript('return window.__tallyraBeforeReload === true')) &&
+      (await frameState(driver)) !== null,
+    'the frame after a reload',
+  );
   if (ids) await waitForRowIds(driver, ids, 'rows after a reload');
 }
 

@@ -94,7 +94,11 @@ test('the sidebar is resized by dragging its handle and keeps its width across a
       await driver.executeScript(`localStorage.setItem('${WIDTH_KEY}', arguments[0])`, stored);
       await reload(driver);
       assert.equal((await frameState(driver)).renderedWidth, expected, `stored ${stored}`);
-      assert.equal(await driver.executeScript(`return localStorage.getItem('${WIDTH_KEY}')`), String(expected));
+      await waitFor(
+        driver,
+        async () => (await driver.executeScript(`return localStorage.getItem('${WIDTH_KEY}')`)) === String(expected),
+        `stored width ${expected} after starting with ${stored}`,
+      );
     }
   } finally {
     await app.quit();
