@@ -78,54 +78,48 @@ constexpr std::array<LanguageDef, 53> kCatalog{{
 template <typename Value>
 using Index = std::unordered_map<std::string_view, Value>;
 
+// Builds an index by letting `enter` add each row's entries, in catalog order,
+// so a later row wins.
+template <typename Value, typename Enter>
+Index<Value> build_index(Enter enter) {
+  Index<Value> map;
+  for (const auto& row : kCatalog) enter(map, row);
+  return map;
+}
+
 // Each index is a function-local static: built by the first caller, waited
-// for by concurrent ones, read without locking afterwards. Later rows win.
+// for by concurrent ones, read without locking afterwards.
 const Index<std::string_view>& filename_index() {
-  static const auto index = [] {
-    Index<std::string_view> map;
-    for (const auto& row : kCatalog)
-      for (auto name : row.filenames.view()) map[name] = row.name;
-    return map;
-  }();
+  static const auto index = build_index<std::string_view>([](auto& map, const LanguageDef& row) {
+    for (auto name : row.filenames.view()) map[name] = row.name;
+  });
   return index;
 }
 
 const Index<std::string_view>& extension_index() {
-  static const auto index = [] {
-    Index<std::string_view> map;
-    for (const auto& row : kCatalog)
-      for (auto ext : row.extensions.view()) map[ext] = row.name;
-    return map;
-  }();
+  static const auto index = build_index<std::string_view>([](auto& map, const LanguageDef& row) {
+    for (auto extension : row.extensions.view()) map[extension] = row.name;
+  });
   return index;
 }
 
 const Index<std::span<const std::string_view>>& line_marker_index() {
-  static const auto index = [] {
-    Index<std::span<const std::string_view>> map;
-    for (const auto& row : kCatalog)
-      if (row.line_markers.size > 0) map[row.name] = row.line_markers.view();
-    return map;
-  }();
+  static const auto index = build_index<std::span<const std::string_view>>([](auto& map, const LanguageDef& row) {
+    if (row.line_markers.size > 0) map[row.name] = row.line_markers.view();
+  });
   return index;
 }
 
 const Index<BlockMarkers>& block_marker_index() {
-  static const auto index = [] {
-    Index<BlockMarkers> map;
-    for (const auto& row : kCatalog)
-      if (row.block_markers) map[row.name] = *row.block_markers;
-    return map;
-  }();
+  static const auto index = build_index<BlockMarkers>([](auto& map, const LanguageDef& row) {
+    if (row.block_markers) map[row.name] = *row.block_markers;
+  });
   return index;
 }
 
 const Index<std::string_view>& category_index() {
-  static const auto index = [] {
-    Index<std::string_view> map;
-    for (const auto& row : kCatalog) map[row.name] = row.category;
-    return map;
-  }();
+  static const auto index = build_index<std::string_view>(
+      [](auto& map, const LanguageDef& row) { map[row.name] = row.category; });
   return index;
 }
 
