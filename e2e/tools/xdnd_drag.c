@@ -14,6 +14,8 @@
 #include <string.h>
 #include <sys/time.h>
 
+#include "app_window.h"
+
 static Display* dpy;
 static Window source;
 static Atom xdnd_aware, xdnd_selection, xdnd_enter, xdnd_position, xdnd_status, xdnd_drop, xdnd_leave,
@@ -38,27 +40,6 @@ static void append_uri(const char* path) {
   }
   uris[n] = '\0';
   snprintf(uris + n, sizeof uris - n, "\r\n");
-}
-
-static Window find_target(Window w) {
-  XClassHint hint;
-  if (XGetClassHint(dpy, w, &hint)) {
-    int match = hint.res_class && strcmp(hint.res_class, "com.tallyra.app") == 0;
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    XWindowAttributes attributes;
-    if (match && XGetWindowAttributes(dpy, w, &attributes) && attributes.map_state == IsViewable &&
-        attributes.width > 100)
-      return w;
-  }
-  Window root, parent, *children = NULL;
-  unsigned int count = 0;
-  Window found = None;
-  if (XQueryTree(dpy, w, &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && !found; i++) found = find_target(children[i]);
-    if (children) XFree(children);
-  }
-  return found;
 }
 
 static void send_message(Window target, Atom type, long l0, long l1, long l2, long l3, long l4) {
@@ -139,7 +120,7 @@ int main(int argc, char** argv) {
   uri_list = ATOM("text/uri-list");
 
   Window root = DefaultRootWindow(dpy);
-  Window target = find_target(root);
+  Window target = find_app_window(dpy, root);
   if (!target) {
     fprintf(stderr, "xdnd_drag: no window of class com.tallyra.app\n");
     return 1;

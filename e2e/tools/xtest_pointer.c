@@ -17,28 +17,9 @@
 #include <string.h>
 #include <time.h>
 
-static Display* dpy;
+#include "app_window.h"
 
-static Window find_target(Window w) {
-  XClassHint hint;
-  if (XGetClassHint(dpy, w, &hint)) {
-    int match = hint.res_class && strcmp(hint.res_class, "com.tallyra.app") == 0;
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    XWindowAttributes attributes;
-    if (match && XGetWindowAttributes(dpy, w, &attributes) && attributes.map_state == IsViewable &&
-        attributes.width > 100)
-      return w;
-  }
-  Window root, parent, *children = NULL;
-  unsigned int count = 0;
-  Window found = None;
-  if (XQueryTree(dpy, w, &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && !found; i++) found = find_target(children[i]);
-    if (children) XFree(children);
-  }
-  return found;
-}
+static Display* dpy;
 
 static void pause_ms(long ms) {
   struct timespec delay = {ms / 1000, (ms % 1000) * 1000000L};
@@ -82,7 +63,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (is_move) {
-    Window target = find_target(DefaultRootWindow(dpy));
+    Window target = find_app_window(dpy, DefaultRootWindow(dpy));
     if (!target) {
       fprintf(stderr, "xtest_pointer: no window of class com.tallyra.app\n");
       return 1;
