@@ -1,2 +1,3 @@
-// Views of this folder land here.
-export {};
+// What other folders use of the git history views.
+export { ContributorsTab } from "./ContributorsTab";
+export { EvolutionTab } from "./EvolutionTab";
