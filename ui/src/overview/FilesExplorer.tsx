@@ -1,12 +1,12 @@
 import { Info, Search, TriangleAlert } from "lucide-react";
-import { useDeferredValue, useMemo, useState } from "react";
+import { memo, useDeferredValue, useMemo, useState } from "react";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { cn } from "@/components/ui/cn";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { formatGrouped } from "@/core/format";
 import { languageColor, type LanguageLookups } from "@/core/languages";
 import type { ScanResult } from "@/core/scan-model";
-import { ALL_LANGUAGES, displayedPath, filesExplorerRows, languageChoices, lowerCasePaths, type FilesExplorerRow } from "./files-explorer";
+import { ALL_LANGUAGES, displayedPath, filesExplorerRows, languageChoices, preparePathSearch, type FilesExplorerRow } from "./files-explorer";
 import { LanguageDot } from "./LanguageDot";
 import { FROM_LARGE, FROM_MEDIUM, FROM_SMALL } from "./responsive-columns";
 
@@ -27,6 +27,49 @@ function AlertMark({ alert }: { alert: FilesExplorerRow["alert"] }) {
   );
 }
 
+interface ExplorerRowProps {
+  row: FilesExplorerRow;
+  projectPath: string;
+  color: string;
+}
+
+const sameRow = (a: ExplorerRowProps, b: ExplorerRowProps) =>
+  a.projectPath === b.projectPath &&
+  a.color === b.color &&
+  a.row.path === b.row.path &&
+  a.row.language === b.row.language &&
+  a.row.total === b.row.total &&
+  a.row.code === b.row.code &&
+  a.row.comment === b.row.comment &&
+  a.row.blank === b.row.blank &&
+  a.row.alert === b.row.alert;
+
+/** One file; a row that stays in the list from one search to the next is not drawn again. */
+const ExplorerRow = memo(function ExplorerRow({ row, projectPath, color }: ExplorerRowProps) {
+  return (
+    <TableRow data-testid="explorer-row" data-language={row.language}>
+      <TableCell className="max-w-0 w-full">
+        <span className="flex min-w-0 items-center gap-2">
+          <AlertMark alert={row.alert} />
+          <span className="truncate font-mono text-xs" title={row.path} data-testid="explorer-path">
+            {displayedPath(row.path, projectPath)}
+          </span>
+        </span>
+      </TableCell>
+      <TableCell>
+        <span className="flex items-center gap-2 whitespace-nowrap">
+          <LanguageDot color={color} />
+          {row.language}
+        </span>
+      </TableCell>
+      <TableCell className="text-right tabular-nums">{formatGrouped(row.total)}</TableCell>
+      <TableCell className={cn(FROM_SMALL, "text-right tabular-nums")}>{formatGrouped(row.code)}</TableCell>
+      <TableCell className={cn(FROM_MEDIUM, "text-right tabular-nums")}>{formatGrouped(row.comment)}</TableCell>
+      <TableCell className={cn(FROM_LARGE, "text-right tabular-nums")}>{formatGrouped(row.blank)}</TableCell>
+    </TableRow>
+  );
+}, sameRow);
+
 /**
  * The largest files of the scan, filtered by language and by a path search. The
  * search runs on a deferred copy of the text, so typing stays fluid on big scans.
@@ -41,6 +84,11 @@ export function FilesExplorer({ scan, lookups, projectPath }: FilesExplorerProps
     [scan, lookups, language, deferredSearch],
   );
   const settled = deferredSearch === search;
+  // Typing re-renders the explorer with the previous rows first: they are not rebuilt.
+  const rowElements = useMemo(
+    () => rows.map((row) => <ExplorerRow key={row.path} row={row} projectPath={projectPath} color={languageColor(lookups, row.language)} />),
+    [rows, projectPath, lookups],
+  );
 
   return (
     <Card data-testid="files-explorer">
@@ -67,8 +115,8 @@ export function FilesExplorer({ scan, lookups, projectPath }: FilesExplorerProps
               type="search"
               value={search}
               onChange={(event) => setSearch(event.target.value)}
-              // Lower-cases the paths once, before the first keystroke needs them.
-              onFocus={() => lowerCasePaths(scan)}
+              // Builds the path search once, before the first keystroke needs it.
+              onFocus={() => preparePathSearch(scan)}
               placeholder="Search path..."
               aria-label="Search path"
               data-testid="explorer-search"
@@ -98,28 +146,7 @@ export function FilesExplorer({ scan, lookups, projectPath }: FilesExplorerProps
             data-settled={settled ? "true" : "false"}
             className={cn(!settled && "opacity-70")}
           >
-            {rows.map((row) => (
-              <TableRow key={row.path} data-testid="explorer-row" data-language={row.language}>
-                <TableCell className="max-w-0 w-full">
-                  <span className="flex min-w-0 items-center gap-2">
-                    <AlertMark alert={row.alert} />
-                    <span className="truncate font-mono text-xs" title={row.path} data-testid="explorer-path">
-                      {displayedPath(row.path, projectPath)}
-                    </span>
-                  </span>
-                </TableCell>
-                <TableCell>
-                  <span className="flex items-center gap-2 whitespace-nowrap">
-                    <LanguageDot color={languageColor(lookups, row.language)} />
-                    {row.language}
-                  </span>
-                </TableCell>
-                <TableCell className="text-right tabular-nums">{formatGrouped(row.total)}</TableCell>
-                <TableCell className={cn(FROM_SMALL, "text-right tabular-nums")}>{formatGrouped(row.code)}</TableCell>
-                <TableCell className={cn(FROM_MEDIUM, "text-right tabular-nums")}>{formatGrouped(row.comment)}</TableCell>
-                <TableCell className={cn(FROM_LARGE, "text-right tabular-nums")}>{formatGrouped(row.blank)}</TableCell>
-              </TableRow>
-            ))}
+            {rowElements}
             {rows.length === 0 && (
               <TableRow>
                 <TableCell colSpan={6} className="py-6 text-center text-muted-foreground">

@@ -89,31 +89,67 @@ export function topMetrics(scan: ScanResult, lookups: LanguageLookups): TopMetri
   return { totalFiles: scan.total_files, totalLines: scan.total_lines, totalCode, mainLanguage: mainLanguage ?? "N/A" };
 }
 
-function scopeRow(key: SummaryScope, label: string, totals: number[]): SummaryRow {
-  const count = totals.length;
-  let sum = 0;
-  for (const total of totals) sum += total;
-  const mean = count > 0 ? sum / count : 0;
-  let squares = 0;
-  for (const total of totals) squares += (total - mean) * (total - mean);
-  // The totals come sorted (largest first), so the median needs no sort of its own.
-  const middle = count >> 1;
-  const median = count === 0 ? 0 : count % 2 === 1 ? totals[middle] : (totals[middle - 1] + totals[middle]) / 2;
-  return { key, label, totalFiles: count, totalLines: sum, mean, median, stdDeviation: count > 0 ? Math.sqrt(squares / count) : 0 };
-}
+const SCOPE_INDEX: Record<SummaryScope, number> = { total: 0, code: 1, config: 2, doc: 3 };
 
-/** Files, lines, mean, median and population standard deviation of all files and of each category. */
+/**
+ * Files, lines, mean, median and population standard deviation of all files and of
+ * each category. Plain passes over the files: sums first, then squared deviations,
+ * then the medians read off the files ordered by total (shared with the explorer).
+ */
 export function summaryRows(scan: ScanResult, lookups: LanguageLookups): SummaryRow[] {
   const categories = languageCategoryMap(scan, lookups);
-  const byScope: Record<SummaryScope, number[]> = { total: [], code: [], config: [], doc: [] };
   const files = scan.files;
-  const order = filesByTotal(scan);
-  for (let i = 0; i < order.length; i++) {
-    const file = files[order[i]];
-    byScope.total.push(file.total);
-    byScope[categories.get(file.language) ?? "doc"].push(file.total);
+  const scopeOf = new Uint8Array(files.length);
+  const counts = [0, 0, 0, 0];
+  const sums = [0, 0, 0, 0];
+  for (let i = 0; i < files.length; i++) {
+    const scope = SCOPE_INDEX[categories.get(files[i].language) ?? "doc"];
+    scopeOf[i] = scope;
+    counts[scope]++;
+    sums[scope] += files[i].total;
   }
-  return SCOPES.map(({ key, label }) => scopeRow(key, label, byScope[key]));
+  counts[0] = files.length;
+  sums[0] = sums[1] + sums[2] + sums[3];
+  const means = counts.map((count, s) => (count > 0 ? sums[s] / count : 0));
+  const squares = [0, 0, 0, 0];
+  for (let i = 0; i < files.length; i++) {
+    const total = files[i].total;
+    const scope = scopeOf[i];
+    squares[0] += (total - means[0]) * (total - means[0]);
+    squares[scope] += (total - means[scope]) * (total - means[scope]);
+  }
+  // The median of n values in order: the middle one, or the mean of the middle two.
+  const low = counts.map((count) => (count - 1) >> 1);
+  const high = counts.map((count) => count >> 1);
+  const medians = [0, 0, 0, 0];
+  const seen = [0, 0, 0, 0];
+  let pending = counts.filter((count) => count > 0).length;
+  const visit = (scope: number, total: number) => {
+    const position = seen[scope]++;
+    if (position === low[scope]) medians[scope] += total / 2;
+    if (position === high[scope]) {
+      medians[scope] += total / 2;
+      pending--;
+    }
+  };
+  const order = filesByTotal(scan);
+  for (let i = 0; i < order.length && pending > 0; i++) {
+    const total = files[order[i]].total;
+    visit(0, total);
+    visit(scopeOf[order[i]], total);
+  }
+  return SCOPES.map(({ key, label }) => {
+    const s = SCOPE_INDEX[key];
+    return {
+      key,
+      label,
+      totalFiles: counts[s],
+      totalLines: sums[s],
+      mean: means[s],
+      median: medians[s],
+      stdDeviation: counts[s] > 0 ? Math.sqrt(squares[s] / counts[s]) : 0,
+    };
+  });
 }
 
 /** The code languages by code lines, largest first, at most seven. */
@@ -159,6 +195,8 @@ export function languageBreakdownData(scan: ScanResult): LanguageBreakdownDatum[
   );
 }
 
+export const FIGURES_MEASURE = "tallyra:overview-figures";
+
 const memo = new WeakMap<ScanResult, WeakMap<LanguageLookups, OverviewFigures>>();
 
 /** All figures of the overview; computed once per scan and catalog. */
@@ -170,6 +208,7 @@ export function overviewFigures(scan: ScanResult, lookups: LanguageLookups): Ove
   }
   let figures = perCatalog.get(lookups);
   if (!figures) {
+    const started = performance.now();
     figures = {
       topMetrics: topMetrics(scan, lookups),
       summaryRows: summaryRows(scan, lookups),
@@ -178,6 +217,8 @@ export function overviewFigures(scan: ScanResult, lookups: LanguageLookups): Ove
       languageBreakdownData: languageBreakdownData(scan),
     };
     perCatalog.set(lookups, figures);
+    // Visible in the web view's timeline and read by the page benchmark.
+    performance.measure(FIGURES_MEASURE, { start: started, detail: { files: scan.total_files } });
   }
   return figures;
 }

@@ -43,3 +43,17 @@ export function filesByTotal(scan: ScanResult): Int32Array {
   orders.set(scan, order);
   return order;
 }
+
+const ranks = new WeakMap<ScanResult, Int32Array>();
+
+/** Each file's position in `filesByTotal` (0 for the largest); memoised per scan. */
+export function fileRanks(scan: ScanResult): Int32Array {
+  let rank = ranks.get(scan);
+  if (!rank) {
+    const order = filesByTotal(scan);
+    rank = new Int32Array(order.length);
+    for (let i = 0; i < order.length; i++) rank[order[i]] = i;
+    ranks.set(scan, rank);
+  }
+  return rank;
+}

@@ -61,6 +61,37 @@ describe("filesExplorerRows", () => {
   });
 });
 
+describe("filesExplorerRows on many files", () => {
+  // 6,000 files: searches that fill the list among the largest files and searches
+  // whose few matches lie further down must both give the brute-force answer.
+  const rows: [string, string, number][] = Array.from({ length: 6000 }, (_, i) => [
+    `/Repo/${i % 3 ? "src" : "Docs"}/Part${i % 40}/file${i}.${i % 2 ? "go" : "md"}`,
+    i % 2 ? "Go" : "Markdown",
+    (i * 7919) % 1000,
+  ]);
+  const scan = scanOf(rows);
+  const bruteForce = (language: string, search: string) =>
+    rows
+      .map(([path, lang, total], index) => ({ path, lang, total, index }))
+      .filter((r) => (!language || r.lang === language) && r.path.toLowerCase().includes(search.toLowerCase()))
+      .sort((a, b) => b.total - a.total || a.index - b.index)
+      .slice(0, EXPLORER_ROW_LIMIT)
+      .map((r) => r.path);
+
+  it.each([
+    { language: "", search: "SRC/" },
+    { language: "", search: "file59" },
+    { language: "Go", search: "file59" },
+    { language: "", search: "docs/part7/" },
+    { language: "Markdown", search: "/part1" },
+    { language: "", search: "file5999.go" },
+    { language: "", search: "nothing like this" },
+    { language: "", search: "\0" },
+  ])("language $language, search $search", ({ language, search }) => {
+    expect(filesExplorerRows(scan, catalog, { language, search }).map((r) => r.path)).toEqual(bruteForce(language, search));
+  });
+});
+
 describe("filesByTotal", () => {
   const scanWithTotals = (totals: number[]) =>
     summarizeScan(totals.map((total, i): ScanFile => ({ path: `f${i}`, language: "Go", total, code: 0, comment: 0, blank: 0 })), 0);

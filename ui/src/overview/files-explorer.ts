@@ -1,9 +1,10 @@
 // The files explorer: the largest files of the scan after a language filter and a
 // path search, each with its size alert.
-import type { LanguageLookups } from "@/core/languages";
-import type { ScanResult } from "@/core/scan-model";
-import { filesByTotal } from "./file-order";
+import type { Category, LanguageLookups } from "@/core/languages";
+import type { ScanFile, ScanResult } from "@/core/scan-model";
+import { fileRanks, filesByTotal } from "./file-order";
 import { languageCategoryMap } from "./figures";
+import { filesContaining, pathIndex } from "./path-search";
 import { sizeAlert, type SizeAlert } from "./size-alert";
 
 export interface ExplorerFilter {
@@ -27,48 +28,53 @@ export const EXPLORER_ROW_LIMIT = 100;
 export const ALL_LANGUAGES = "All languages";
 export const NO_FILTER: ExplorerFilter = { language: "", search: "" };
 
-const lowerPathsMemo = new WeakMap<ScanResult, string[]>();
+/** How many of the largest files a search tries one by one before it scans all paths at once. */
+const SEARCH_WALK = 4000;
 
-/** The scan's paths lower-cased, in file order; memoised per scan. */
-export function lowerCasePaths(scan: ScanResult): string[] {
-  let paths = lowerPathsMemo.get(scan);
-  if (!paths) {
-    paths = scan.files.map((file) => file.path.toLowerCase());
-    lowerPathsMemo.set(scan, paths);
-  }
-  return paths;
+/** Prepares the scan's path search (it takes one pass over the paths); later searches start at once. */
+export const preparePathSearch = (scan: ScanResult): void => void pathIndex(scan);
+
+function toRow(file: ScanFile, categories: Map<string, Category>): FilesExplorerRow {
+  return {
+    path: file.path,
+    language: file.language,
+    total: file.total,
+    code: file.code,
+    comment: file.comment,
+    blank: file.blank,
+    alert: sizeAlert(categories.get(file.language) ?? "doc", file.total),
+  };
 }
 
 /**
  * The files that pass the filter, largest total first (equal totals in scan order),
- * at most 100. Walks the memoised order and stops at the hundredth match, so a
- * filter costs at most one pass over the files and no sort.
+ * at most 100. No file is sorted per call: the files are walked in the memoised
+ * order up to the hundredth match. A search that finds too few matches among the
+ * largest files collects every match with one scan of the joined paths instead,
+ * and orders those few by their memoised rank.
  */
 export function filesExplorerRows(scan: ScanResult, lookups: LanguageLookups, filter: ExplorerFilter = NO_FILTER): FilesExplorerRow[] {
   const { language } = filter;
   const search = filter.search.toLowerCase();
   const files = scan.files;
-  const paths = search ? lowerCasePaths(scan) : undefined;
   const categories = languageCategoryMap(scan, lookups);
   const order = filesByTotal(scan);
-  const rows: FilesExplorerRow[] = [];
-  for (let i = 0; i < order.length; i++) {
+  const paths = search ? pathIndex(scan) : undefined;
+  const walk = paths ? Math.min(order.length, SEARCH_WALK) : order.length;
+  const picked: number[] = [];
+  for (let i = 0; i < walk && picked.length < EXPLORER_ROW_LIMIT; i++) {
     const index = order[i];
-    const file = files[index];
-    if (language && file.language !== language) continue;
-    if (paths && !paths[index].includes(search)) continue;
-    rows.push({
-      path: file.path,
-      language: file.language,
-      total: file.total,
-      code: file.code,
-      comment: file.comment,
-      blank: file.blank,
-      alert: sizeAlert(categories.get(file.language) ?? "doc", file.total),
-    });
-    if (rows.length === EXPLORER_ROW_LIMIT) break;
+    if (language && files[index].language !== language) continue;
+    if (paths && !paths.lower[index].includes(search)) continue;
+    picked.push(index);
   }
-  return rows;
+  if (paths && picked.length < EXPLORER_ROW_LIMIT && walk < order.length) {
+    const rank = fileRanks(scan);
+    const matches = filesContaining(paths, search).filter((index) => !language || files[index].language === language);
+    matches.sort((a, b) => rank[a] - rank[b]);
+    return matches.slice(0, EXPLORER_ROW_LIMIT).map((index) => toRow(files[index], categories));
+  }
+  return picked.map((index) => toRow(files[index], categories));
 }
 
 const collator = new Intl.Collator();
