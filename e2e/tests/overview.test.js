@@ -197,6 +197,8 @@ test('a repository with two authors opens on its overview with the figures of th
     await driver.executeScript(`document.querySelector('[data-testid="content-area"]').scrollTop = 0`);
     await drawnColours('code-distribution-chart', ['#2563EB']);
     await app.screenshot('overview-900x700');
+    await driver.executeScript(`document.querySelector('[data-testid="files-explorer"]').scrollIntoView()`);
+    await app.screenshot('overview-explorer-900x700');
   } finally {
     await driver.manage().window().setRect({ width: 1600, height: 1100 });
     await waitFor(driver, async () => (await frameState(driver)).sidebarOpen, 'the sidebar open again at 1600 px');

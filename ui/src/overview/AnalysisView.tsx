@@ -28,7 +28,11 @@ export function AnalysisView() {
           </h1>
           <p className="mt-1 text-sm text-muted-foreground">Project insights and analytics</p>
         </div>
-        {scanResult && <div className="flex shrink-0 items-center gap-2" data-testid="analysis-header-actions" />}
+        {scanResult && (
+          <div className="flex shrink-0 items-center gap-2" data-testid="analysis-header-actions">
+            {/* The export menu of the project. */}
+          </div>
+        )}
       </header>
       <div>
         <TabBar active={active} availability={availability} onSelect={setChosen} />
