@@ -30,9 +30,9 @@ import {
 
 const project = (id, name) => ({ id, name, path: id });
 
-/** The value shown on one of the overview's metric cards. */
+/** The value shown on one of the overview's metric cards (cut with an ellipsis, so read as textContent). */
 const metricValue = (driver, id) =>
-  driver.findElement(By.css(`[data-testid="metric-${id}"] [data-testid="metric-value"]`)).getText();
+  driver.executeScript(`return document.querySelector('[data-testid="metric-' + arguments[0] + '"] [data-testid="metric-value"]').textContent`, id);
 
 /** Waits until the store holds exactly these projects. */
 async function waitForStored(app, expected, message = 'stored projects') {
