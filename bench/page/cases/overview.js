@@ -35,7 +35,7 @@ function overviewShown(name) {
   return charts.length > 0 && charts.every((chart) => chart.dataset.rendered === 'true');
 }
 
-/** Clicks the project's row in the page and resolves when its overview is painted: { clicked, painted }. */
+/** Clicks the project's row in the page and resolves when its overview is painted: { clicked, committed, painted }. */
 const clickRowUntilShown = (app, bench, name) =>
   bench.inPage(app, async (name, shownSource) => {
     const tools = window.__bench;
@@ -47,7 +47,8 @@ const clickRowUntilShown = (app, bench, name) =>
     const clicked = performance.now();
     row.click();
     await tools.until(() => shown(name));
-    return { clicked, painted: await tools.nextPaint() };
+    const committed = performance.now();
+    return { clicked, committed, painted: await tools.nextPaint() };
   }, name, overviewShown.toString());
 
 /** The first open: nothing cached, so the page decodes the answer, builds the scan and computes the figures. */
@@ -76,7 +77,7 @@ async function switchBack(app, bench, name) {
     await window.__bench.until(() => document.querySelector('[data-testid="home-view"]'));
   });
   await bench.steadyFrames(app);
-  const { clicked, painted } = await clickRowUntilShown(app, bench, name);
+  const { clicked, committed, painted } = await clickRowUntilShown(app, bench, name);
   const landing = await bench.inPage(app, async (measure) => {
     const tools = window.__bench;
     const stop = tools.watchFrames();
@@ -85,7 +86,7 @@ async function switchBack(app, bench, name) {
     await tools.nextPaint();
     return { figures: figures.duration, longestGap: stop().longestGap };
   }, FIGURES);
-  return { paint: painted - clicked, ...landing };
+  return { shown: committed - clicked, paint: painted - clicked, ...landing };
 }
 
 /**
@@ -128,6 +129,7 @@ async function measureProject(app, bench, name, keys) {
   const m = (values) => bench.median(values);
   return {
     cold,
+    shown: m(switches.map((s) => s.shown)),
     paint: m(switches.map((s) => s.paint)),
     figures: m(switches.map((s) => s.figures)),
     landingGap: m(switches.map((s) => s.longestGap)),
@@ -151,6 +153,7 @@ export async function run(bench) {
     const n = BIG.toLocaleString('en-US');
     console.log(`(answer of ${n} files: ${b.cold.megabytes.toFixed(1)} MB; medians of ${ROUNDS} switches and ${keys.length} keystrokes)`);
     bench.printRows(`Overview of ${n} files (reference: the same on ${SMALL} files, unless named)`, [
+      { name: 'switch from Home -> overview in the page (charts drawn)', ms: b.shown, ref: s.shown, refName: 'small' },
       { name: 'switch from Home -> overview first paint', ms: b.paint, goal: 1000, ref: s.paint, refName: 'small' },
       { name: 'keystroke in the search -> rows committed', ms: b.keyScript, goal: 50, ref: s.keyScript, refName: 'small' },
       { name: 'keystroke in the search -> next paint', ms: b.keyPaint, goal: 50, ref: s.keyPaint, refName: 'small' },

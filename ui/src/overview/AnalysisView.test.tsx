@@ -152,6 +152,27 @@ describe("overview tab", () => {
     expect(native.callsOf("get_all_languages")).toHaveLength(1);
   });
 
+  it("a fresh scan redraws the charts only when their figures changed", async () => {
+    await openProject("/plain");
+    await waitFor(() => expect(screen.getByTestId("code-languages-chart")).toBeTruthy());
+    const options = () => ["code-languages-chart", "code-distribution-chart"].map((id) => screen.getByTestId(id).dataset.option);
+    const before = options();
+    const totalLines = () => within(screen.getByTestId("metric-total-lines")).getByTestId("metric-value").textContent;
+
+    // Opening it again shows the cached scan and scans afresh: same figures, same charts.
+    await act(async () => void (await open("/plain")));
+    await waitFor(() => expect(native.callsOf("scan_directory")).toHaveLength(2));
+    await act(async () => {});
+    expect(options()).toEqual(before);
+
+    native.scans.set("/plain", [...files("/plain"), { path: "/plain/more.go", language: "Go", lines: 30, comments: 1, blank: 1 }]);
+    await act(async () => void (await open("/plain")));
+    await waitFor(() => expect(totalLines()).toBe("682"));
+    const after = options();
+    expect(after[0]).not.toBe(before[0]);
+    expect(after[1]).not.toBe(before[1]);
+  });
+
   it("the explorer's filter and search are forgotten when the tab is left", async () => {
     await openProject("/team");
     await waitFor(() => expect(tabState("evolution").disabled).toBe(false));

@@ -16,11 +16,12 @@ interface OverviewChartsProps {
 
 /** The ring of the code languages and the bars of the code-line distribution, side by side from the medium width. */
 export function OverviewCharts({ codeLanguageData, codeDistributionData, lookups }: OverviewChartsProps) {
-  const languagesOption = useMemo(
-    () => codeLanguagesOption(codeLanguageData.map(({ name, value }) => ({ name, value, color: languageColor(lookups, name) }))),
-    [codeLanguageData, lookups],
-  );
-  const distributionOption = useMemo(() => codeDistributionOption(codeDistributionData), [codeDistributionData]);
+  // A fresh scan with the same figures keeps the charts as they are drawn: the
+  // options change only when the text of their data does.
+  const slicesText = JSON.stringify(codeLanguageData.map(({ name, value }) => ({ name, value, color: languageColor(lookups, name) })));
+  const distributionText = JSON.stringify(codeDistributionData);
+  const languagesOption = useMemo(() => codeLanguagesOption(JSON.parse(slicesText)), [slicesText]);
+  const distributionOption = useMemo(() => codeDistributionOption(JSON.parse(distributionText)), [distributionText]);
   return (
     <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
       <Card data-testid="code-languages-card">
