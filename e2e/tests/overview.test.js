@@ -248,6 +248,7 @@ test('a folder without git shows the git tabs disabled; a single author leaves c
     assert.equal(await driver.findElement(byTestId('analysis-view')).getAttribute('data-active-tab'), 'overview', `${id} ignores the click`);
   }
   assert.deepEqual(await metrics(), expectedMetrics(folders.plain));
+  await driver.executeScript(`document.querySelector('[data-testid="content-area"]').scrollTop = 0`);
   await app.screenshot('analysis-plain-folder');
 
   await openProject(folders.solo, 'One Author');
