@@ -10,10 +10,9 @@ describe("codeLanguagesOption", () => {
   const option = codeLanguagesOption(slices);
   const series = (option.series as Record<string, any>[])[0];
 
-  it("draws a ring of outer radius 95 without label lines, one slice per language in its colour", () => {
+  it("draws a full pie of radius 95 without label lines, one slice per language in its colour", () => {
     expect(series.type).toBe("pie");
-    expect(series.radius[1]).toBe(95);
-    expect(series.radius[0]).toBeGreaterThan(0);
+    expect(series.radius).toBe(95);
     expect(series.labelLine.show).toBe(false);
     expect(series.data).toEqual([
       { name: "Go", value: 4200, itemStyle: { color: "#00ADD8" } },

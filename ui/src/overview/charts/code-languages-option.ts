@@ -1,4 +1,4 @@
-// The ring of the code languages: one slice per language, labelled with its name
+// The pie of the code languages: one slice per language, labelled with its name
 // and its whole-percent share, the grouped value in the tooltip.
 import type { PieSeriesOption } from "echarts/charts";
 import type { TooltipComponentOption } from "echarts/components";
@@ -22,9 +22,8 @@ interface SliceParams {
 }
 
 export const OUTER_RADIUS = 95;
-export const INNER_RADIUS = 58;
 
-/** "Go (42%)": the name and the slice's share of the ring in whole percent. */
+/** "Go (42%)": the name and the slice's share of the pie in whole percent. */
 export const sliceLabel = ({ name, percent }: SliceParams): string => `${name} (${Math.round(percent ?? 0)}%)`;
 
 export const sliceTooltip = ({ name, value, marker }: SliceParams): string =>
@@ -36,7 +35,7 @@ export function codeLanguagesOption(slices: PieSlice[]): CodeLanguagesOption {
     series: [
       {
         type: "pie",
-        radius: [INNER_RADIUS, OUTER_RADIUS],
+        radius: OUTER_RADIUS,
         center: ["50%", "50%"],
         avoidLabelOverlap: true,
         itemStyle: { borderColor: "#FFFFFF", borderWidth: 2 },
