@@ -10,8 +10,9 @@ packages=(
   libgit2-dev nlohmann-json3-dev libasio-dev libtbb-dev libicu-dev
   libwebkit2gtk-4.1-dev libglib2.0-dev-bin
   xvfb xauth webkit2gtk-driver imagemagick libxtst-dev
-  # the report checks: pdflatex with booktabs and pgfplots, pdfinfo and pdftoppm, xmllint
-  texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils libxml2-utils
+  sqlite3 libxml2-utils python3  # the front end's tests read the raw exports back with these
+  # the report checks: pdflatex with booktabs and pgfplots, pdfinfo and pdftoppm
+  texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
   nodejs npm
 )
 
