@@ -131,7 +131,7 @@ class LevelWalker {
 }  // namespace
 
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs) {
+                std::vector<BlobChange>& blobs, std::vector<char>& unread) {
   // The roots: a commit tree that cannot be read means no changes, a parent
   // tree that cannot be read means an empty old side. Both are read here in
   // history order, which for the one root folder is also the cheap order.
@@ -139,11 +139,15 @@ bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::v
   TreePtr previous;
   for (const RootPair& root : roots) {
     TreePtr tree = lookup_tree(repo, root.tree_id);
-    if (!tree) continue;
+    if (!tree) {
+      unread[root.commit] = 1;
+      continue;
+    }
     bool has_old = false;
     if (root.has_parent_tree) {
       if (previous && git_oid_equal(git_tree_id(previous.get()), &root.parent_tree_id)) has_old = true;
       else has_old = lookup_tree(repo, root.parent_tree_id) != nullptr;
+      if (!has_old) unread[root.commit] = 1;
     }
     if (has_old && git_oid_equal(&root.parent_tree_id, &root.tree_id)) {
       previous = std::move(tree);

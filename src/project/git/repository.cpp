@@ -2,6 +2,8 @@
 
 #include "project/git/text.h"
 
+#include <unordered_map>
+
 namespace tallyra {
 namespace {
 
@@ -38,6 +40,33 @@ Result<std::vector<git_oid>> first_parent_ids(git_repository* repo) {
   while ((code = git_revwalk_next(&id, walk->get())) == 0) ids.push_back(id);
   if (code != GIT_ITEROVER) return git_failure(code);
   return ids;
+}
+
+std::optional<std::vector<git_oid>> extend_first_parent_chain(git_repository* repo, const git_oid& head,
+                                                               std::span<const git_oid> known, std::size_t max_new) {
+  std::unordered_map<git_oid, std::size_t, OidHash, OidEqual> position;
+  position.reserve(known.size());
+  for (std::size_t i = 0; i < known.size(); ++i) position.emplace(known[i], i);
+  std::vector<git_oid> fresh;  // newest first
+  git_oid at = head;
+  std::size_t joined = 0;  // how many commits of `known` stay
+  while (true) {
+    if (auto found = position.find(at); found != position.end()) {
+      joined = found->second + 1;
+      break;
+    }
+    if (fresh.size() == max_new) return std::nullopt;
+    CommitPtr commit = lookup_commit(repo, at);
+    if (!commit) return std::nullopt;
+    fresh.push_back(at);
+    if (git_commit_parentcount(commit.get()) == 0) break;
+    const git_oid* parent = git_commit_parent_id(commit.get(), 0);
+    if (!parent) return std::nullopt;
+    at = *parent;
+  }
+  std::vector<git_oid> chain(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(joined));
+  chain.insert(chain.end(), fresh.rbegin(), fresh.rend());
+  return chain;
 }
 
 Result<std::vector<HistoryEntry>> first_parent_history(git_repository* repo) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,14 @@ struct HistoryEntry {
 // The ids of the first-parent chain ending at HEAD, root first. Fails when
 // HEAD names no commit (an empty repository) or the walk breaks.
 Result<std::vector<git_oid>> first_parent_ids(git_repository* repo);
+
+// The first-parent chain ending at `head` (root first), found from an earlier
+// chain `known` (root first) by following first parents back from `head`
+// until a commit of `known` is met; only the new commits are read. Absent
+// when a commit on the way cannot be read or more than `max_new` of them are
+// new: the full walk then decides.
+std::optional<std::vector<git_oid>> extend_first_parent_chain(git_repository* repo, const git_oid& head,
+                                                               std::span<const git_oid> known, std::size_t max_new);
 
 // The first-parent chain with commit times, root first. Ids whose commit
 // cannot be read are left out. The commands use `first_parent_ids` and read

@@ -152,7 +152,7 @@ TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
     auto session = open_history(repo.path());
     ASSERT_TRUE(session);
     for (unsigned threads : {1u, 2u, 3u}) {
-      const auto changes = history_line_changes(repo.path(), *session,
+      const auto changes = history_line_changes(repo.path(), session->chain(),
                                                 {.threads = threads, .min_commits_per_thread = 1});
       ASSERT_EQ(changes.size(), session->ids.size());
       for (std::size_t k = 0; k < changes.size(); ++k) {
@@ -276,7 +276,7 @@ TEST(HistorySlices, EveryIndexHandedOutOnceFromBothEnds) {
     std::mutex mutex;
     std::vector<int> seen(session->ids.size(), 0);
     std::vector<Direction> directions;
-    for_each_history_index(repo.path(), *session, {.threads = threads, .min_commits_per_thread = 1},
+    for_each_history_index(repo.path(), session->chain(), {.threads = threads, .min_commits_per_thread = 1},
                            [&](git_repository*, Direction direction, const NextIndex& next) {
                              std::optional<std::size_t> last;
                              while (const auto k = next()) {
