@@ -157,7 +157,8 @@ if [[ ! -f $moved/ready ]]; then
       i=$((i + 1))
       echo "commit refs/heads/main"
       echo "committer Bench <bench@example.com> $((1900000000 + i * 3600)) +0000"
-      echo "data 7"; echo "commit$i"
+      message="commit $i"
+      echo "data ${#message}"; echo "$message"
       [[ $i -eq 1 ]] && echo "from $base_id"
       echo "M 100644 inline $path"
       content=$(git -C "$repo" cat-file -p "main:$path"; printf 'added %d\n' $i)

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -69,38 +71,87 @@ void add_configuration(Fingerprint& print, git_repository* repo, std::string& at
   git_config_iterator_free(iterator);
 }
 
+std::string user_attribute_file(const std::string& configured) {
+  if (configured.empty()) {
+    const char* config_home = std::getenv("XDG_CONFIG_HOME");
+    return config_home && *config_home ? std::string(config_home) + "/git/attributes"
+                                       : home_path("/.config/git/attributes");
+  }
+  return configured.starts_with("~/") ? home_path(configured.c_str() + 1) : configured;
+}
+
+// The files outside the work tree libgit2 reads attributes from.
+std::vector<std::string> files_outside(git_repository* repo, const std::string& configured_user_file) {
+  return {user_attribute_file(configured_user_file), "/etc/gitattributes",
+          std::string(git_repository_commondir(repo)) + "info/attributes"};
+}
+
+// Calls `visit` with path and id of every attribute file in the index.
+template <typename Visit>
+void visit_indexed_attribute_files(git_repository* repo, Visit visit) {
+  git_index* index = nullptr;
+  if (git_repository_index(&index, repo) != 0) return;
+  std::unique_ptr<git_index, GitFree<git_index, git_index_free>> owner(index);
+  const std::size_t count = git_index_entrycount(index);
+  for (std::size_t i = 0; i < count; ++i) {
+    const git_index_entry* entry = git_index_get_byindex(index, i);
+    const std::string_view path = entry->path;
+    if (path == kAttributeFile || path.ends_with(kNestedAttributeFile)) visit(path, entry->id);
+  }
+}
+
 }  // namespace
 
 std::uint64_t attribute_fingerprint(git_repository* repo, const std::vector<std::string>& folders) {
   Fingerprint print;
   std::string user_file;
   add_configuration(print, repo, user_file);
-  if (user_file.empty()) {
-    const char* config_home = std::getenv("XDG_CONFIG_HOME");
-    user_file = config_home && *config_home ? std::string(config_home) + "/git/attributes"
-                                            : home_path("/.config/git/attributes");
-  } else if (user_file.starts_with("~/")) {
-    user_file = home_path(user_file.c_str() + 1);
-  }
-  add_file_content(print, user_file);
-  add_file_content(print, "/etc/gitattributes");
-  add_file_content(print, std::string(git_repository_commondir(repo)) + "info/attributes");
+  for (const std::string& file : files_outside(repo, user_file)) add_file_content(print, file);
   if (const char* workdir = git_repository_workdir(repo)) {
     for (const std::string& folder : folders) add_file_state(print, workdir + folder + std::string(kAttributeFile));
   }
-  git_index* index = nullptr;
-  if (git_repository_index(&index, repo) == 0) {
-    std::unique_ptr<git_index, GitFree<git_index, git_index_free>> owner(index);
-    const std::size_t count = git_index_entrycount(index);
-    for (std::size_t i = 0; i < count; ++i) {
-      const git_index_entry* entry = git_index_get_byindex(index, i);
-      const std::string_view path = entry->path;
-      if (path != kAttributeFile && !path.ends_with(kNestedAttributeFile)) continue;
-      print.add(path);
-      print.add(std::string_view(reinterpret_cast<const char*>(entry->id.id), GIT_OID_RAWSZ));
-    }
-  }
+  visit_indexed_attribute_files(repo, [&print](std::string_view path, const git_oid& id) {
+    print.add(path);
+    print.add(std::string_view(reinterpret_cast<const char*>(id.id), GIT_OID_RAWSZ));
+  });
   return print.value();
+}
+
+bool DeepPathAttributes::none_apply(const std::string& path) {
+  const char* workdir = git_repository_workdir(repo_);
+  const std::size_t prefix = workdir ? std::strlen(workdir) : 0;
+  if (prefix + path.size() < PATH_MAX || files_outside_work_tree()) return false;
+  if (!workdir) return true;
+  // The folders above it whose attribute file the system can still open.
+  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    if (prefix + slash + 1 + kAttributeFile.size() >= PATH_MAX) break;
+    if (folder_holds_file(path.substr(0, slash + 1))) return false;
+  }
+  return !folder_holds_file("");
+}
+
+bool DeepPathAttributes::files_outside_work_tree() {
+  if (outside_) return *outside_;
+  std::string user_file;
+  Fingerprint ignored;
+  add_configuration(ignored, repo_, user_file);
+  bool found = false;
+  for (const std::string& file : files_outside(repo_, user_file)) {
+    struct stat info {};
+    found = found || stat(file.c_str(), &info) == 0;
+  }
+  visit_indexed_attribute_files(repo_, [&found](std::string_view, const git_oid&) { found = true; });
+  outside_ = found;
+  return found;
+}
+
+bool DeepPathAttributes::folder_holds_file(const std::string& folder) {
+  auto [at, added] = folders_.try_emplace(folder, false);
+  if (added) {
+    struct stat info {};
+    at->second = lstat((git_repository_workdir(repo_) + folder + std::string(kAttributeFile)).c_str(), &info) == 0;
+  }
+  return at->second;
 }
 
 }  // namespace tallyra

@@ -1,5 +1,6 @@
 #include "project/git/history_changes.h"
 
+#include <climits>
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -14,6 +15,8 @@
 namespace tallyra {
 namespace {
 
+constexpr std::size_t kLongestFolder = PATH_MAX;
+
 // The tree ids one commit's diff compares: its own and its first parent's.
 struct TreeIds {
   git_oid tree;
@@ -26,11 +29,11 @@ struct TreeIds {
 // parent is not read again.
 class TreeIdsOf {
  public:
-  explicit TreeIdsOf(git_repository* repo) : repo_(repo) {}
+  TreeIdsOf(git_repository* repo, const HistoryChain& chain) : repo_(repo), chain_(chain) {}
 
   TreeIds operator()(const git_commit* commit) {
     TreeIds ids{*git_commit_tree_id(commit), std::nullopt};
-    if (git_commit_parentcount(commit) > 0) {
+    if (git_commit_parentcount(commit) > 0 && !chain_.is_cut(*git_commit_id(commit))) {
       if (const git_oid* parent_id = git_commit_parent_id(commit, 0)) {
         if (has_previous_ && git_oid_equal(parent_id, &previous_commit_)) {
           ids.parent_tree = previous_tree_;
@@ -48,6 +51,7 @@ class TreeIdsOf {
 
  private:
   git_repository* repo_;
+  const HistoryChain& chain_;
   bool has_previous_ = false;
   git_oid previous_commit_{};
   git_oid previous_tree_{};
@@ -150,13 +154,13 @@ void collect_changes(std::string_view path, const HistoryChain& chain, const His
   // Every commit: readable or not, its visitor, the trees its diff compares.
   for_each_history_index(path, chain, options, [&](git_repository* repo, Direction, const NextIndex& next) {
     const CommitVisitor visit = visitors ? visitors(repo) : nullptr;
-    TreeIdsOf tree_ids(repo);
+    TreeIdsOf tree_ids(repo, chain);
     while (const auto k = next()) {
       CommitPtr commit = lookup_commit(repo, chain.ids[*k]);
       if (!commit) continue;
       changes[*k] = LineChanges{};
       if (options.library_diff) {
-        const CommitChanges plain = commit_line_changes(repo, commit.get());
+        const CommitChanges plain = commit_line_changes(repo, commit.get(), chain.is_cut(chain.ids[*k]));
         changes[*k] = plain.changes;
         if (visit) visit(*k, commit.get());
         continue;
@@ -205,7 +209,10 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
       if (last && *last == blob.path) continue;
       last = &blob.path;
       // Deepest folder first; once one is known, so are the folders above it.
-      for (std::size_t slash = blob.path.rfind('/'); slash != std::string::npos && slash > 0;
+      // A folder path longer than the system takes cannot hold an attribute
+      // file it can open, so those are left out (a deep tree would
+      // otherwise cost the square of its depth).
+      for (std::size_t slash = blob.path.rfind('/', kLongestFolder - 1); slash != std::string::npos && slash > 0;
            slash = blob.path.rfind('/', slash - 1)) {
         if (!extras.folders->insert(blob.path.substr(0, slash + 1)).second) break;
       }
@@ -221,7 +228,7 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
       continue;
     }
     CommitPtr commit = lookup_commit(repo, chain.ids[k]);
-    if (commit) changes[k] = commit_line_changes(repo, commit.get()).changes;
+    if (commit) changes[k] = commit_line_changes(repo, commit.get(), chain.is_cut(chain.ids[k])).changes;
   }
   return changes;
 }

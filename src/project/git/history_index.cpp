@@ -74,9 +74,9 @@ VisitorFactory basics_into(std::vector<std::optional<Basics>>& slots) {
 // One build: the records, and what is known on the way.
 class IndexBuilder {
  public:
-  IndexBuilder(std::string_view path, git_repository* repo, const HistoryOptions& options, HistoryIndex& index,
-               const HistoryIndex* start, IndexStats& stats)
-      : path_(path), repo_(repo), options_(options), index_(index), start_(start), stats_(stats),
+  IndexBuilder(std::string_view path, git_repository* repo, const ShallowCommits& cut, const HistoryOptions& options,
+               HistoryIndex& index, const HistoryIndex* start, IndexStats& stats)
+      : path_(path), repo_(repo), cut_(cut), options_(options), index_(index), start_(start), stats_(stats),
         authors_(index.authors) {}
 
   void take_over(const std::vector<git_oid>& chain) {
@@ -91,6 +91,7 @@ class IndexBuilder {
       CommitRecord& record = index_.records[i];
       if (auto found = earlier.find(chain[i]); found != earlier.end()) {
         record = *found->second;  // author indexes stay: the list was copied
+        record.cut = cut_.contains(record.id);  // its changes went if this moved
         ++stats_.reused;
       } else {
         record.id = chain[i];
@@ -107,7 +108,7 @@ class IndexBuilder {
     std::unordered_set<std::string> folders;
     ChangeExtras extras{.exact = &exact, .folders = &folders};
     if (lines_follow && !options_.naive_tree_count) extras.lines = &known_blobs_;
-    const auto changes = history_line_changes(path_, {repo_, ids}, options_, basics_into(basics), extras);
+    const auto changes = history_line_changes(path_, {repo_, ids, &cut_}, options_, basics_into(basics), extras);
     take_basics(missing, basics);
     for (std::size_t k = 0; k < missing.size(); ++k) {
       if (!changes[k]) continue;
@@ -131,7 +132,7 @@ class IndexBuilder {
     if (!options_.naive_tree_count) {
       // The blobs the commits add or change, read file by file.
       std::vector<std::optional<Basics>> basics(ids.size());
-      BlobLines found = history_blob_lines(path_, {repo_, ids}, options_, basics_into(basics));
+      BlobLines found = history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics));
       take_basics(missing, basics);
       known_blobs_.merge(found);
     } else {
@@ -139,7 +140,7 @@ class IndexBuilder {
     }
     const TipMemo* tip = start_ ? &start_->tip : nullptr;
     std::vector<CommitRecord>& records = index_.records;
-    for_each_history_index(path_, {repo_, ids}, options_, [&](git_repository* repo, Direction, const NextIndex& next) {
+    for_each_history_index(path_, {repo_, ids, &cut_}, options_, [&](git_repository* repo, Direction, const NextIndex& next) {
       TreeLineCounter counter(repo, options_.naive_tree_count,
                               {&known_blobs_, tip ? &tip->blobs : nullptr, tip ? &tip->trees : nullptr});
       while (const auto k = next()) {
@@ -208,6 +209,7 @@ class IndexBuilder {
 
   void set_basics(CommitRecord& record, Basics basics) {
     record.readable = true;
+    record.cut = cut_.contains(record.id);
     record.tree = basics.tree;
     record.time = basics.time;
     record.author = authors_.add(std::move(basics.author));
@@ -230,6 +232,7 @@ class IndexBuilder {
 
   std::string_view path_;
   git_repository* repo_;
+  const ShallowCommits& cut_;
   const HistoryOptions& options_;
   HistoryIndex& index_;
   const HistoryIndex* start_;
@@ -252,15 +255,18 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
                                                 unsigned parts, const HistoryOptions& options, IndexStats* stats) {
   IndexStats ignored;
   IndexStats& counts = stats ? *stats : ignored;
+  const ShallowCommits cut = read_shallow_commits(repo);
+  // A chain walked for another shallow boundary ends elsewhere: walk again.
+  const bool same_boundary = start && start->state.shallow == state.shallow;
   std::vector<git_oid> chain;
-  if (start && git_oid_equal(&start->state.head, &state.head)) {
+  if (same_boundary && git_oid_equal(&start->state.head, &state.head)) {
     for (const auto& record : start->records) chain.push_back(record.id);
   } else {
     std::optional<std::vector<git_oid>> extended;
-    if (start) {
+    if (same_boundary) {
       std::vector<git_oid> known;
       for (const auto& record : start->records) known.push_back(record.id);
-      extended = extend_first_parent_chain(repo, state.head, known, kMaxExtension);
+      extended = extend_first_parent_chain(repo, state.head, known, kMaxExtension, cut);
     }
     if (extended) {
       chain = std::move(*extended);
@@ -279,7 +285,7 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
     index.attributes = start->attributes;
     index.tip = start->tip;
   }
-  IndexBuilder builder(path, repo, options, index, start, counts);
+  IndexBuilder builder(path, repo, cut, options, index, start, counts);
   builder.take_over(chain);
   if (parts & kChangesPart) builder.changes((parts & kLinesPart) != 0);
   if (parts & kLinesPart) builder.lines();
@@ -289,10 +295,12 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
 
 std::optional<HistoryIndex> usable_start(git_repository* repo, const RepositoryState& state, HistoryIndex start,
                                          unsigned parts) {
-  if (start.state.key != state.key || start.state.identity != state.identity || start.state.shallow != state.shallow)
-    return std::nullopt;
+  if (start.state.key != state.key || start.state.identity != state.identity) return std::nullopt;
+  std::optional<ShallowCommits> cut;
+  if (start.state.shallow != state.shallow) cut = read_shallow_commits(repo);
   bool any_changes = false;
   for (auto& record : start.records) {
+    if (cut && record.cut != cut->contains(record.id)) record.has_changes = false;
     if (!record.readable) {
       const git_oid id = record.id;
       record = CommitRecord{};

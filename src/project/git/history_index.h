@@ -40,6 +40,7 @@ struct CommitRecord {
   git_oid tree{};
   std::int64_t time = 0;  // committer time
   std::uint32_t author = 0;  // index into `HistoryIndex::authors`
+  bool cut = false;          // a shallow clone was cut here: no parent
 
   bool has_changes = false;
   bool exact_changes = false;  // every object the diff needed was read
@@ -93,8 +94,9 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
                                                 IndexStats* stats = nullptr);
 
 // `start` cut down to what may be reused for `state` and `parts`: nothing
-// from another repository (or another shallow boundary), no changes when the
-// attribute files they depend on have changed, only exact parts.
+// from another repository, no changes where the shallow boundary moved
+// across a commit or when the attribute files they depend on have changed,
+// only exact parts.
 std::optional<HistoryIndex> usable_start(git_repository* repo, const RepositoryState& state, HistoryIndex start,
                                          unsigned parts);
 

@@ -56,7 +56,8 @@ std::optional<HistorySession> open_history(std::string_view path) {
   if (!repo) return std::nullopt;
   auto ids = first_parent_ids(repo->get());
   if (!ids) return std::nullopt;
-  return HistorySession{std::move(*repo), std::move(*ids)};
+  ShallowCommits cut = read_shallow_commits(repo->get());
+  return HistorySession{std::move(*repo), std::move(*ids), std::move(cut)};
 }
 
 }  // namespace tallyra

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "project/git/libgit2.h"
@@ -36,17 +37,24 @@ struct HistoryOptions {
 // The cache lives in $XDG_CACHE_HOME/tallyra, else ~/.cache/tallyra.
 HistoryOptions history_options_from_environment();
 
-// A first-parent chain (or any list of its commits) in one repository.
+using ShallowCommits = std::unordered_set<git_oid, OidHash, OidEqual>;
+
+// A first-parent chain (or any list of its commits) in one repository, and
+// the commits a shallow clone was cut at (taken as having no parents).
 struct HistoryChain {
   git_repository* repo;
   std::span<const git_oid> ids;
+  const ShallowCommits* cut = nullptr;
+
+  bool is_cut(const git_oid& id) const { return cut && cut->contains(id); }
 };
 
 struct HistorySession {
   RepositoryPtr repo;
   std::vector<git_oid> ids;  // first-parent chain, root first
+  ShallowCommits cut;
 
-  HistoryChain chain() const { return {repo.get(), ids}; }
+  HistoryChain chain() const { return {repo.get(), ids, &cut}; }
 };
 
 // Absent when the folder is not a readable repository or HEAD names no

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kMagic = "TLYHIST\n";
 constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
 
-enum RecordFlag : std::uint8_t { kReadable = 1, kChanges = 2, kLines = 4, kTreeReadable = 8 };
+enum RecordFlag : std::uint8_t { kReadable = 1, kChanges = 2, kLines = 4, kTreeReadable = 8, kCut = 16 };
 
 class Writer {
  public:
@@ -146,7 +146,9 @@ void write_index(Writer& out, const HistoryIndex& index) {
     out.oid(record.id);
     const bool changes = record.readable && record.has_changes && record.exact_changes;
     const bool lines = record.readable && record.has_lines && record.exact_lines;
-    out.fixed((record.readable ? kReadable : 0) | (changes ? kChanges : 0) | (lines ? kLines | kTreeReadable : 0), 1);
+    out.fixed((record.readable ? kReadable : 0) | (changes ? kChanges : 0) | (lines ? kLines | kTreeReadable : 0) |
+                  (record.cut ? kCut : 0),
+              1);
     if (!record.readable) continue;
     out.oid(record.tree);
     out.signed_number(record.time);
@@ -190,6 +192,7 @@ bool read_index(Reader& in, HistoryIndex& index) {
     record.id = in.oid();
     const auto flags = static_cast<std::uint8_t>(in.fixed(1));
     record.readable = flags & kReadable;
+    record.cut = flags & kCut;
     if (!record.readable) continue;
     record.tree = in.oid();
     record.time = in.signed_number();

@@ -15,6 +15,23 @@ std::uint64_t lines_of(const git_blob* blob) {
                           static_cast<std::size_t>(git_blob_rawsize(blob)));
 }
 
+// A blob is read whole into memory; one larger than this (a few bytes of a
+// pack can inflate to gigabytes) is left out like one that cannot be read.
+constexpr std::size_t kLargestCountedBlob = std::size_t{1} << 30;
+
+std::optional<std::uint64_t> read_blob_lines(git_repository* repo, const git_oid& id) {
+  git_odb* odb = nullptr;
+  if (git_repository_odb(&odb, repo) != 0) return std::nullopt;
+  std::size_t size = 0;
+  git_object_t type = GIT_OBJECT_INVALID;
+  const int found = git_odb_read_header(&size, &type, odb, &id);
+  git_odb_free(odb);
+  if (found != 0 || size > kLargestCountedBlob) return std::nullopt;
+  BlobPtr blob = lookup_blob(repo, id);
+  if (!blob) return std::nullopt;
+  return lines_of(blob.get());
+}
+
 void add_lines(LanguageTally& tally, std::uint8_t language, std::uint64_t lines) {
   auto at = std::lower_bound(tally.begin(), tally.end(), language,
                              [](const auto& item, std::uint8_t key) { return item.first < key; });
@@ -90,7 +107,7 @@ LanguageTally naive_tree_tally(git_repository* repo, const git_tree* tree) {
     } else if (type == GIT_OBJECT_BLOB) {
       const auto language = code_language_of(entry);
       if (!language) continue;
-      if (BlobPtr blob = lookup_blob(repo, *git_tree_entry_id(entry))) add_lines(tally, *language, lines_of(blob.get()));
+      if (const auto lines = read_blob_lines(repo, *git_tree_entry_id(entry))) add_lines(tally, *language, *lines);
     }
   }
   return tally;
@@ -168,8 +185,7 @@ std::optional<std::uint64_t> TreeLineCounter::blob_lines(const git_oid& blob_id)
     if (!seed) continue;
     if (auto known = seed->find(blob_id); known != seed->end()) return answer(known->second);
   }
-  std::optional<std::uint64_t> lines;
-  if (BlobPtr blob = lookup_blob(repo_, blob_id)) lines = lines_of(blob.get());
+  const std::optional<std::uint64_t> lines = read_blob_lines(repo_, blob_id);
   blobs_.emplace(blob_id, lines);
   return answer(lines);
 }

@@ -19,7 +19,8 @@ using LanguageLineCounts = std::map<std::string_view, std::uint64_t>;
 // Visits the tree in entry order, depth first, and adds the line count of
 // every blob whose name (valid UTF-8) names a language of category "code".
 // Lines are line feeds, plus one for a last line without one. Unreadable
-// subtrees and blobs are left out; submodules never count. Reads every blob
+// subtrees and blobs are left out, and so are blobs above 1 GiB (read whole,
+// they could exhaust memory); submodules never count. Reads every blob
 // again on every call. The walk keeps its own stack, so a tree of any depth
 // is fine.
 LanguageLineCounts count_tree_lines(git_repository* repo, const git_tree* tree);
