@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -54,11 +55,16 @@ git_oid write_tree(git_repository* repo, const std::vector<std::tuple<std::strin
   return tree;
 }
 
-// A root holding top.py and "d/d/d/.../deep.c", `depth` folders down.
-git_oid deep_tree(git_repository* repo, int depth, const std::string& deep_content) {
+// "d/d/d/.../deep.c", `depth` folders down.
+git_oid deep_folder(git_repository* repo, int depth, const std::string& deep_content) {
   git_oid tree = write_tree(repo, {{"deep.c", write_blob(repo, deep_content), GIT_FILEMODE_BLOB}});
-  for (int i = 0; i < depth; ++i) tree = write_tree(repo, {{"d", tree, GIT_FILEMODE_TREE}});
-  return write_tree(repo, {{"top.py", write_blob(repo, "a\nb\n"), GIT_FILEMODE_BLOB}, {"d", tree, GIT_FILEMODE_TREE}});
+  for (int i = 1; i < depth; ++i) tree = write_tree(repo, {{"d", tree, GIT_FILEMODE_TREE}});
+  return tree;
+}
+
+// A root holding top.py and the deep folder "d".
+git_oid deep_tree(git_repository* repo, const git_oid& deep) {
+  return write_tree(repo, {{"top.py", write_blob(repo, "a\nb\n"), GIT_FILEMODE_BLOB}, {"d", deep, GIT_FILEMODE_TREE}});
 }
 
 git_oid write_commit(git_repository* repo, const git_oid& tree, const git_oid* parent, std::int64_t time) {
@@ -78,18 +84,17 @@ git_oid write_commit(git_repository* repo, const git_oid& tree, const git_oid* p
 TEST(DeepTrees, TwentyThousandFoldersDeep) {
   constexpr int kDepth = 20000;
   ScratchRepo repo;
-  {
-    auto opened = open_repository(repo.path());
-    ASSERT_TRUE(opened.ok());
-    git_repository* raw = opened->get();
-    const git_oid first = write_commit(raw, deep_tree(raw, kDepth, "x\n"), nullptr, 1704103200);
-    write_commit(raw, deep_tree(raw, kDepth, "x\ny\nz\n"), &first, 1704189600);
-  }
+  auto opened = open_repository(repo.path());
+  ASSERT_TRUE(opened.ok());
+  git_repository* raw = opened->get();
+  const git_oid first = write_commit(raw, deep_tree(raw, deep_folder(raw, kDepth, "x\n")), nullptr, 1704103200);
+  const git_oid deep = deep_folder(raw, kDepth, "x\ny\nz\n");
+  const git_oid second = write_commit(raw, deep_tree(raw, deep), &first, 1704189600);
   const std::string cache = repo.scratch() + "/cache";
   on_small_stack([&] {
     for (const HistoryOptions& options :
-         {HistoryOptions{.threads = 1}, HistoryOptions{.threads = 1, .cache_folder = cache},
-          HistoryOptions{.threads = 1, .cache_folder = cache}}) {
+         {HistoryOptions{.threads = 1}, HistoryOptions{.naive_tree_count = true, .threads = 1},
+          HistoryOptions{.threads = 1, .cache_folder = cache}, HistoryOptions{.threads = 1, .cache_folder = cache}}) {
       const Answers found = answers(repo.path(), options);
       EXPECT_EQ(found.evolution, Json::parse(R"([{"C":1,"Python":2},{"C":3,"Python":2}])"));
       ASSERT_EQ(found.activity.size(), 2u);
@@ -99,6 +104,23 @@ TEST(DeepTrees, TwentyThousandFoldersDeep) {
       EXPECT_EQ(found.weeks, Json::parse(R"({"2024-01-01":[5,0]})"));
       EXPECT_EQ(found.count, 1u);
     }
+  });
+
+  // A third commit adds a folder whose tree is then lost: the history is
+  // diffed commit by commit, through the deep folders again.
+  const git_oid lost = write_tree(raw, {{"y.py", write_blob(raw, "y\n"), GIT_FILEMODE_BLOB}});
+  const git_oid third_tree = write_tree(raw, {{"top.py", write_blob(raw, "a\nb\n"), GIT_FILEMODE_BLOB},
+                                              {"d", deep, GIT_FILEMODE_TREE},
+                                              {"x", lost, GIT_FILEMODE_TREE}});
+  write_commit(raw, third_tree, &second, 1704276000);
+  const std::string hex = oid_text(lost);
+  std::filesystem::remove(repo.path() + "/.git/objects/" + hex.substr(0, 2) + "/" + hex.substr(2));
+  on_small_stack([&] {
+    const Answers found = answers(repo.path(), {.threads = 1});
+    EXPECT_EQ(found.evolution, Json::parse(R"([{"C":1,"Python":2},{"C":3,"Python":2},{"C":3,"Python":2}])"));
+    ASSERT_EQ(found.activity.size(), 3u);
+    EXPECT_EQ(found.activity[1]["additions"], 2);
+    EXPECT_EQ(found.activity[2]["additions"], 0);  // its diff cannot read the lost folder
   });
 }
 
