@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { estimateLabelWidth, labelStep, shownLabels } from "./chart-labels";
+import { estimateLabelWidth, labelStep, shownLabels, valueTicks } from "./chart-labels";
 
 describe("labelStep", () => {
   it.each([
@@ -38,5 +38,18 @@ describe("shownLabels", () => {
     { first: 0, last: 3, step: 1, shown: [0, 1, 2, 3] },
   ])("$first..$last every $step → $shown", ({ first, last, step, shown }) => {
     expect(shownLabels(first, last, step)).toEqual(shown);
+  });
+});
+
+describe("valueTicks", () => {
+  it.each([
+    // 0..100 over 1000 px: 10 px a unit; a 76 px label plus 24 px needs 10 units.
+    { name: "spaced values of the data", values: [0, 1, 5, 10, 11, 19, 20, 35, 100], ticks: [0, 10, 20, 35, 100] },
+    { name: "the largest value displaces a tick too close to it", values: [0, 10, 20, 95, 100], ticks: [0, 10, 20, 100] },
+    { name: "repeated and unordered values", values: [7, 7, 0, 0], ticks: [0, 7] },
+    { name: "one value", values: [4, 4], ticks: [4] },
+    { name: "no values", values: [], ticks: [] },
+  ])("$name", ({ values, ticks }) => {
+    expect(valueTicks(values, 1000, 76)).toEqual(ticks);
   });
 });

@@ -35,3 +35,23 @@ export function shownLabels(first: number, last: number, step: number): number[]
   for (let i = first; i <= last; i++) if (shown(i)) indices.push(i);
   return indices;
 }
+
+/**
+ * Tick values for a numeric axis that only shows values present in the data: from
+ * the smallest, each next value at least a label and the gap further on, and the
+ * largest always (a tick too close to it gives way).
+ */
+export function valueTicks(values: readonly number[], plotWidth: number, labelWidth: number, minGap = MIN_LABEL_GAP_PX): number[] {
+  const distinct = [...new Set(values.filter(Number.isFinite))].sort((a, b) => a - b);
+  if (distinct.length <= 1) return distinct;
+  const min = distinct[0];
+  const max = distinct[distinct.length - 1];
+  const spacing = plotWidth > 0 ? ((labelWidth + minGap) * (max - min)) / plotWidth : 0;
+  const ticks = [min];
+  for (const value of distinct) if (value - ticks[ticks.length - 1] >= spacing) ticks.push(value);
+  if (ticks[ticks.length - 1] !== max) {
+    while (ticks.length > 1 && max - ticks[ticks.length - 1] < spacing) ticks.pop();
+    ticks.push(max);
+  }
+  return ticks;
+}

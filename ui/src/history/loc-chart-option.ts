@@ -2,7 +2,7 @@
 // smallest language at the bottom.
 import type { EChartsOption, LineSeriesOption } from "echarts";
 import { formatGrouped } from "@/core/format";
-import { estimateLabelWidth, labelShown, labelStep } from "./chart-labels";
+import { estimateLabelWidth, labelShown, labelStep, valueTicks } from "./chart-labels";
 import { dashedGridLine, labelsInsideGrid, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
 import type { LocChartData } from "./loc-chart-data";
 
@@ -57,11 +57,14 @@ function xAxis(data: LocChartData, width: number): EChartsOption["xAxis"] {
   const axisLabel = { fontSize: TICK_FONT_SIZE, color: TICK_TEXT_COLOR };
   if (data.scale === "time") {
     const dates = firstDateAt(data);
+    // Ticks only where points are, so that every tick has its date.
+    const ticks = valueTicks(data.x as number[], width - AXIS_ALLOWANCE_PX, estimateLabelWidth("0000-00-00"));
     return {
       type: "value",
-      min: "dataMin",
-      max: "dataMax",
-      axisLabel: { ...axisLabel, formatter: (value: number) => dates.get(value) ?? "" },
+      min: ticks[0],
+      max: ticks[ticks.length - 1],
+      axisLabel: { ...axisLabel, customValues: ticks, formatter: (value: number) => dates.get(value) ?? "" },
+      axisTick: { customValues: ticks },
       splitLine: dashedGridLine,
     };
   }

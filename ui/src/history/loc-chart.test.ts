@@ -80,9 +80,11 @@ describe("locEvolutionOption", () => {
 
   it("draws the time scale on a numeric axis labelled with the date of the first point at each tick", () => {
     const built = option("time");
-    const axis = built.xAxis as { type: string; axisLabel: { formatter: (v: number) => string } };
+    const axis = built.xAxis as { type: string; axisLabel: { customValues: number[]; formatter: (v: number) => string } };
     expect(axis.type).toBe("value");
     expect([0, 3, 7].map(axis.axisLabel.formatter)).toEqual(["2024-01-01", "", "2024-03-01"]);
+    // Ticks stand only where points are, so each has its date.
+    expect(axis.axisLabel.customValues).toEqual([0, 7]);
     expect((built.series as LineSeriesOption[])[0].data).toEqual([[0, 0], [0, 0], [7, 1]]);
   });
 
