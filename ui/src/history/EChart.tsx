@@ -12,7 +12,7 @@ import {
 import * as echarts from "echarts/core";
 import { CanvasRenderer } from "echarts/renderers";
 import type { EChartsOption } from "echarts";
-import { useEffect, useRef, type ComponentProps } from "react";
+import { useLayoutEffect, useRef, type ComponentProps } from "react";
 
 echarts.use([
   BarChart,
@@ -46,7 +46,9 @@ export function EChart({ option, onChart, ...props }: EChartProps) {
   const onChartRef = useRef(onChart);
   onChartRef.current = onChart;
 
-  useEffect(() => {
+  // Layout effects: the chart is drawn before the browser paints the page it
+  // belongs to, so the page never shows an empty box for a frame.
+  useLayoutEffect(() => {
     const box = boxRef.current!;
     const chart = echarts.init(box, undefined, { renderer: "canvas" });
     chartRef.current = chart;
@@ -75,7 +77,7 @@ export function EChart({ option, onChart, ...props }: EChartProps) {
     };
   }, []);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     chartRef.current?.setOption(option, { notMerge: true, lazyUpdate: false });
   }, [option]);
 

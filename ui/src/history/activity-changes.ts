@@ -1,5 +1,5 @@
 // Lines added and deleted per day and per week (weeks start on Monday).
-import { dayNumber, weekStart } from "@/core/dates";
+import { weekStart } from "@/core/dates";
 import type { ActivityRow } from "./activity-rows";
 
 interface Changes {
@@ -39,12 +39,15 @@ export function dailyChanges(rows: readonly ActivityRow[]): DailyChange[] {
   return groupChanges(rows, (row) => row.date).map(([date, changes]) => ({ date, ...changes }));
 }
 
-/** The Monday of a row's day; a date that cannot be read stands for its own week. */
-function weekOf(row: ActivityRow): string {
-  const day = dayNumber(row.date);
-  return Number.isFinite(day) ? weekStart(day) : row.date;
-}
-
 export function weeklyChanges(rows: readonly ActivityRow[]): WeeklyChange[] {
+  // The Monday of a row's day, worked out once per day; a date that cannot be read
+  // stands for its own week.
+  const weeks = new Map<number, string>();
+  const weekOf = (row: ActivityRow) => {
+    if (!Number.isFinite(row.day)) return row.date;
+    let week = weeks.get(row.day);
+    if (week === undefined) weeks.set(row.day, (week = weekStart(row.day)));
+    return week;
+  };
   return groupChanges(rows, weekOf).map(([week, changes]) => ({ week, ...changes }));
 }

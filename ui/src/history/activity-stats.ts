@@ -1,5 +1,5 @@
 // Headline figures of a history: how much, how long, how steadily.
-import { dayNumber, weekStart } from "@/core/dates";
+import { weekStart } from "@/core/dates";
 import { dayRuns } from "@/core/day-runs";
 import type { ActivityRow } from "./activity-rows";
 
@@ -20,7 +20,7 @@ export interface AllTimeStats {
   longestInactivityDays: number;
 }
 
-const activeDayRuns = (rows: readonly ActivityRow[]) => dayRuns(rows.map((row) => dayNumber(row.date)));
+const activeDayRuns = (rows: readonly ActivityRow[]) => dayRuns(rows.map((row) => row.day));
 
 export function generalStats(rows: readonly ActivityRow[]): GeneralStats {
   const { days } = activeDayRuns(rows);

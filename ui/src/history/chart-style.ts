@@ -8,6 +8,19 @@ export const TICK_TEXT_COLOR = "#64748b";
 /** The grid's margins hold the axis labels too (no label sticks out of the chart). */
 export const labelsInsideGrid = { outerBoundsMode: "same" as const, outerBoundsContain: "axisLabel" as const };
 
+/**
+ * The hover pointer of an axis drawn on a canvas layer of its own, without
+ * highlighting the series: moving the mouse then never repaints the series, which
+ * for long histories costs far more than the pointer.
+ */
+export const pointerOnItsOwnLayer = { zlevel: 1, triggerEmphasis: false };
+
+/**
+ * The tooltip jumps to the mouse instead of gliding: a glide repaints the page on
+ * every frame for a while after each move.
+ */
+export const tooltipInPlace = { transitionDuration: 0 };
+
 /** A dashed (3 3) grid line. */
 export const dashedGridLine = { show: true, lineStyle: { color: GRID_LINE_COLOR, type: [3, 3] as number[] } };
 

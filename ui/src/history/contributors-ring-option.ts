@@ -1,7 +1,7 @@
 // The "LOC Share by Contributor" ring: one slice per contributor, in rank order.
 import type { EChartsOption } from "echarts";
 import { formatPercent, formatWholeNonNegative } from "@/core/format";
-import { TICK_FONT_SIZE, tooltipLine, tooltipTitle } from "./chart-style";
+import { TICK_FONT_SIZE, tooltipInPlace, tooltipLine, tooltipTitle } from "./chart-style";
 import type { ContributorSlice } from "./contributors-model";
 
 export const RING_INNER_RADIUS = 55;
@@ -23,7 +23,7 @@ export function ringTooltip(slices: readonly ContributorSlice[]) {
 
 export function contributorsRingOption(slices: readonly ContributorSlice[]): EChartsOption {
   return {
-    tooltip: { trigger: "item", confine: true, formatter: ringTooltip(slices) as never },
+    tooltip: { trigger: "item", confine: true, ...tooltipInPlace, formatter: ringTooltip(slices) as never },
     legend: { type: "scroll", bottom: 0, textStyle: { fontSize: TICK_FONT_SIZE }, itemWidth: 14, itemHeight: 10 },
     series: [
       {

@@ -43,6 +43,9 @@ describe("diffChartOption", () => {
     expect(deletions.markLine).toMatchObject({ data: [{ yAxis: 0 }], lineStyle: { color: "#94a3b8" } });
     expect((option.legend as { data: string[] }).data).toEqual(["additions", "deletions"]);
     expect(option.grid).toMatchObject({ top: 12, right: 12, left: 0 });
+    // Hovering moves only the pointer; thousands of bars are drawn as one shape.
+    expect(option.xAxis).toMatchObject({ axisPointer: { zlevel: 1, triggerEmphasis: false } });
+    expect(additions).toMatchObject({ silent: true, large: true, largeThreshold: 800 });
   });
 
   it("labels weeks and days without the year, first and last always shown", () => {

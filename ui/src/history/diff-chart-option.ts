@@ -4,7 +4,7 @@ import type { BarSeriesOption, EChartsOption } from "echarts";
 import { formatGrouped } from "@/core/format";
 import type { DailyChange, WeeklyChange } from "./activity-changes";
 import { estimateLabelWidth, labelShown, labelStep } from "./chart-labels";
-import { labelsInsideGrid, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
+import { labelsInsideGrid, pointerOnItsOwnLayer, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipInPlace, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
 
 export type DiffMode = "weekly" | "daily";
 
@@ -42,6 +42,12 @@ export interface DiffChartOptionInput {
 }
 
 const AXIS_ALLOWANCE_PX = 72;
+/**
+ * From this many bars a series is drawn as one shape (ECharts' large mode): bars are
+ * then a pixel or two wide, too narrow for rounded corners to show, and thousands
+ * of separate bars would take seconds to build.
+ */
+export const LARGE_BARS_FROM = 800;
 const RANGE_SELECTOR_HEIGHT = 24;
 const LEGEND_HEIGHT = 24;
 
@@ -98,6 +104,9 @@ export function diffChartOption({ rows, mode, width, window }: DiffChartOptionIn
     data,
     itemStyle: { color, borderRadius: radius },
     barMaxWidth: 32,
+    large: true,
+    largeThreshold: LARGE_BARS_FROM,
+    silent: true,
     emphasis: { disabled: true },
   });
   const deletions = bars("deletions", DELETIONS_COLOR, [0, 0, 4, 4], rows.map((row) => row.deletionsNegative));
@@ -121,7 +130,8 @@ export function diffChartOption({ rows, mode, width, window }: DiffChartOptionIn
     tooltip: {
       trigger: "axis",
       confine: true,
-      axisPointer: { type: "shadow", zlevel: 1 },
+      ...tooltipInPlace,
+      axisPointer: { type: "shadow" },
       formatter: diffTooltip(keys) as never,
     },
     xAxis: {
@@ -134,6 +144,7 @@ export function diffChartOption({ rows, mode, width, window }: DiffChartOptionIn
         ...spacing.axisLabel,
       },
       axisTick: { alignWithLabel: true, ...spacing.axisTick },
+      axisPointer: pointerOnItsOwnLayer,
     },
     yAxis: valueAxis(),
     dataZoom: selector

@@ -3,7 +3,7 @@
 import type { EChartsOption, LineSeriesOption } from "echarts";
 import { formatGrouped } from "@/core/format";
 import { estimateLabelWidth, labelShown, labelStep, valueTicks } from "./chart-labels";
-import { dashedGridLine, labelsInsideGrid, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
+import { dashedGridLine, labelsInsideGrid, pointerOnItsOwnLayer, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipInPlace, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
 import type { LocChartData } from "./loc-chart-data";
 
 export interface LocChartOptionInput {
@@ -55,6 +55,7 @@ function firstDateAt(data: LocChartData): Map<number, string> {
 
 function xAxis(data: LocChartData, width: number): EChartsOption["xAxis"] {
   const axisLabel = { fontSize: TICK_FONT_SIZE, color: TICK_TEXT_COLOR };
+  const axisPointer = pointerOnItsOwnLayer;
   if (data.scale === "time") {
     const dates = firstDateAt(data);
     // Ticks only where points are, so that every tick has its date.
@@ -66,6 +67,7 @@ function xAxis(data: LocChartData, width: number): EChartsOption["xAxis"] {
       axisLabel: { ...axisLabel, customValues: ticks, formatter: (value: number) => dates.get(value) ?? "" },
       axisTick: { customValues: ticks },
       splitLine: dashedGridLine,
+      axisPointer,
     };
   }
   const count = data.x.length;
@@ -79,6 +81,7 @@ function xAxis(data: LocChartData, width: number): EChartsOption["xAxis"] {
     axisLabel: { ...axisLabel, interval: (index: number) => interval(index) },
     axisTick: { interval: (index: number) => interval(index) },
     splitLine: { ...dashedGridLine, interval: (index: number) => interval(index) },
+    axisPointer,
   };
 }
 
@@ -98,6 +101,9 @@ export function locEvolutionOption({ data, colorOf, width }: LocChartOptionInput
       lineStyle: { color, width: 1.5 },
       itemStyle: { color },
       areaStyle: { color, opacity: 0.3 },
+      // The tooltip follows the axis: no hit tests of the areas, no highlighting that
+      // would repaint them on every move of the mouse.
+      silent: true,
       emphasis: { disabled: true },
       data: data.scale === "time" ? values.map((v, i) => [data.x[i] as number, v]) : values,
     };
@@ -116,8 +122,8 @@ export function locEvolutionOption({ data, colorOf, width }: LocChartOptionInput
     tooltip: {
       trigger: "axis",
       confine: true,
-      // The pointer on a layer of its own: moving it never repaints the areas.
-      axisPointer: { type: "line", zlevel: 1 },
+      ...tooltipInPlace,
+      axisPointer: { type: "line" },
       formatter: locTooltip(data) as never,
     },
     xAxis: xAxis(data, width),

@@ -78,6 +78,12 @@ describe("locEvolutionOption", () => {
     });
   });
 
+  it.each(["snapshots", "time"] as const)("on the %s scale, hovering moves only the pointer: no hit tests, no highlight, own layer", (scale) => {
+    const built = option(scale);
+    expect(built.xAxis).toMatchObject({ axisPointer: { zlevel: 1, triggerEmphasis: false } });
+    expect((built.series as LineSeriesOption[]).every((s) => s.silent === true)).toBe(true);
+  });
+
   it("draws the time scale on a numeric axis labelled with the date of the first point at each tick", () => {
     const built = option("time");
     const axis = built.xAxis as { type: string; axisLabel: { customValues: number[]; formatter: (v: number) => string } };

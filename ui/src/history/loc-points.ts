@@ -1,7 +1,6 @@
 // The lines-of-code series of a history: one point per commit, with two x scales
 // (the snapshot number and a compressed time that caps every gap at a week), and
 // the order of its languages.
-import { dayNumber } from "@/core/dates";
 import type { ActivityRow } from "./activity-rows";
 
 export interface LocPoint {
@@ -27,7 +26,7 @@ export function locPoints(rows: readonly ActivityRow[]): LocPoint[] {
   let previousDay = NaN;
   for (let i = 0; i < rows.length; i++) {
     const row = rows[i];
-    const day = dayNumber(row.date);
+    const day = row.day;
     if (i > 0) {
       const gap = day - previousDay;
       // An unreadable date moves the scale by nothing.
@@ -56,8 +55,12 @@ export function locPoints(rows: readonly ActivityRow[]): LocPoint[] {
 export function languageOrder(points: readonly LocPoint[]): string[] {
   const sums = new Map<string, number>();
   for (const point of points) {
-    for (const [name, lines] of Object.entries(point.byLanguage)) {
-      sums.set(name, (sums.get(name) ?? 0) + Math.max(0, lines));
+    const counts = point.byLanguage;
+    for (const name in counts) {
+      const lines = counts[name];
+      const sum = sums.get(name);
+      if (sum === undefined) sums.set(name, Math.max(0, lines));
+      else if (lines > 0) sums.set(name, sum + lines);
     }
   }
   return [...sums.keys()].sort((a, b) => sums.get(b)! - sums.get(a)! || a.localeCompare(b));
