@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import type { ContributorSlice } from "./contributors-model";
 import { contributorsRingOption } from "./contributors-ring-option";
-import { EChart } from "./EChart";
+import { Chart } from "@/components/ui/chart";
 import { EmptyChart } from "./StateMessage";
 
 /** The ring of lines per contributor, 280 px high (340 px from the small width). */
@@ -14,5 +14,5 @@ export function ContributorsRing({ slices }: { slices: readonly ContributorSlice
       </EmptyChart>
     );
   }
-  return <EChart option={option} className="h-[280px] sm:h-[340px]" data-testid="contributors-ring" data-slices={slices.length} />;
+  return <Chart option={option} className="h-[280px] sm:h-[340px]" data-testid="contributors-ring" data-slices={slices.length} />;
 }

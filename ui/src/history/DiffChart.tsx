@@ -1,11 +1,16 @@
+import { MarkLineComponent } from "echarts/components";
+import { use, type EChartsType } from "echarts/core";
 import { useMemo, useRef, useState } from "react";
 import type { DailyChange, WeeklyChange } from "./activity-changes";
 import { ChartCard } from "./ChartCard";
 import { diffAxisLabels, diffChartOption, showsRangeSelector, type DiffMode, type DiffWindow } from "./diff-chart-option";
-import { EChart, type ChartInstance } from "./EChart";
+import { Chart } from "@/components/ui/chart";
 import { EmptyChart } from "./StateMessage";
 import { SwitchButtons } from "./SwitchButtons";
 import { useBoxWidth } from "./use-box-width";
+
+// The zero line is a mark line.
+use([MarkLineComponent]);
 
 const MODES = [
   { value: "weekly", label: "Weekly" },
@@ -40,7 +45,7 @@ export function DiffChart({ weekly, daily }: DiffChartProps) {
   );
 
   // Moving the range selector re-spaces the labels of the rows now in view.
-  const onChart = (chart: ChartInstance) => {
+  const onChart = (chart: EChartsType) => {
     const onZoom = () => {
       const zoom = (chart.getOption().dataZoom as ZoomState[] | undefined)?.[0];
       if (!zoom || typeof zoom.startValue !== "number" || typeof zoom.endValue !== "number") return;
@@ -66,7 +71,7 @@ export function DiffChart({ weekly, daily }: DiffChartProps) {
           </EmptyChart>
         ) : (
           option && (
-            <EChart
+            <Chart
               option={option}
               onChart={onChart}
               style={{ height: CHART_HEIGHT }}

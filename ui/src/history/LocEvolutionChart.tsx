@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { ChartCard } from "./ChartCard";
-import { EChart } from "./EChart";
+import { Chart } from "@/components/ui/chart";
 import { locChartData, type LocScale } from "./loc-chart-data";
 import { locEvolutionOption } from "./loc-chart-option";
 import type { LocPoint } from "./loc-points";
@@ -47,7 +47,7 @@ export function LocEvolutionChart({ points, languages, colorOf }: LocEvolutionCh
           </EmptyChart>
         ) : (
           option && (
-            <EChart
+            <Chart
               option={option}
               style={{ height: CHART_HEIGHT }}
               data-testid="loc-chart"

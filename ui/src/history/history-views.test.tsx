@@ -1,14 +1,10 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
-import type { EChartProps } from "./EChart";
 import { ContributorsView } from "./ContributorsView";
 import { EvolutionView } from "./EvolutionView";
 
-// jsdom has no canvas: the charts stand in as elements carrying their test hooks.
-vi.mock("./EChart", () => ({
-  EChart: ({ option, onChart, ...props }: EChartProps) => <div data-series={JSON.stringify((option.series as { name?: string }[]).map((s) => s.name ?? ""))} {...props} />,
-}));
+vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
 
 beforeAll(() => {
   // Charts are drawn once their box has a width.
@@ -47,7 +43,7 @@ describe("EvolutionView", () => {
     expect(screen.getByTestId("stat-age").textContent).toContain("days between first and latest commit");
     expect(screen.getByTestId("stat-longest-streak").textContent).toContain("consecutive active days");
     expect(screen.getByTestId("stat-longest-inactivity").textContent).toContain("days without commits");
-    expect(screen.getByTestId("loc-chart").dataset.series).toBe(JSON.stringify(["Rust", "Go"]));
+    expect(screen.getByTestId("loc-chart").dataset).toMatchObject({ series: JSON.stringify(["line", "line"]), languages: "2" });
     expect(screen.getByTestId("diff-chart").dataset.rows).toBe("2");
   });
 
