@@ -146,6 +146,7 @@ export async function run(bench) {
     };
     const ref = await measure('Short history');
     const big = await measure('Long history');
+    await app.screenshot('bench-evolution-long-history');
     const refName = `${SHORT} commits`;
     const floorName = 'a text change painted';
     bench.printRows(`Evolution tab, ${COMMITS.toLocaleString('en-US')} commits, 15 languages (${big.points} drawn points a language; first opening with the native answer ${(big.firstOpen / 1000).toFixed(1)} s)`, [

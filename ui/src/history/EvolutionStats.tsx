@@ -33,7 +33,7 @@ export function EvolutionStats({ general, allTime }: { general: GeneralStats; al
               <span className="text-emerald-600" data-testid="stat-cumulated-additions">
                 +{formatGrouped(general.cumulatedAdditions)}
               </span>
-              <span className="mx-2 text-muted-foreground">/</span>
+              <span className="text-muted-foreground">/</span>
               <span className="text-red-600" data-testid="stat-cumulated-deletions">
                 -{formatGrouped(general.cumulatedDeletions)}
               </span>

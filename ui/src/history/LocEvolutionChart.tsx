@@ -15,8 +15,11 @@ const SCALES = [
 
 const CHART_HEIGHT = 300;
 
-/** About one drawn point per pixel of width: more could not be told apart. */
-const maxPointsFor = (width: number) => Math.max(200, width);
+/**
+ * One drawn point per two pixels of width: each run of points then keeps its lowest
+ * and highest total within four pixels, finer than the smoothed areas can show.
+ */
+const maxPointsFor = (width: number) => Math.max(200, Math.round(width / 2));
 
 export interface LocEvolutionChartProps {
   points: readonly LocPoint[];

@@ -50,6 +50,7 @@ const AXIS_ALLOWANCE_PX = 72;
 export const LARGE_BARS_FROM = 800;
 const RANGE_SELECTOR_HEIGHT = 24;
 const LEGEND_HEIGHT = 24;
+const RANGE_LABEL_ROOM_PX = 48;
 
 interface TooltipParam {
   seriesName?: string;
@@ -156,6 +157,9 @@ export function diffChartOption({ rows, mode, width, window }: DiffChartOptionIn
             endValue: range.end,
             height: RANGE_SELECTOR_HEIGHT,
             bottom: LEGEND_HEIGHT + 4,
+            // Room at both ends for the labels beside the handles.
+            left: RANGE_LABEL_ROOM_PX,
+            right: RANGE_LABEL_ROOM_PX,
             borderColor: RANGE_SELECTOR_COLOR,
             brushSelect: false,
             labelFormatter: (index: number) => labels[index] ?? "",
