@@ -43,6 +43,7 @@ export interface CommitActivity {
   total_loc?: unknown;
   /** Lines of code per language in the commit's tree. */
   loc_by_language?: unknown;
+  [key: string]: unknown;
 }
 
 /** One contributor row of `get_contributors_dashboard_data`; fields as in `CommitActivity` may be missing. */
@@ -58,6 +59,7 @@ export interface ContributorStats {
   lines_per_commit?: unknown;
   first_commit_date?: unknown;
   last_commit_date?: unknown;
+  [key: string]: unknown;
 }
 
 /** The answer of `get_contributors_dashboard_data`. */
@@ -65,4 +67,5 @@ export interface ContributorsDashboardData {
   total_commits?: unknown;
   total_lines?: unknown;
   contributors?: unknown;
+  [key: string]: unknown;
 }
