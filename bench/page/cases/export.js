@@ -76,6 +76,8 @@ export async function run(bench) {
   const output = join(out, 'export.out');
   const app = await bench.startPage({ projects: [{ name: 'Big', path: folder }], env: { TALLYRA_DIALOG_ANSWER: output } });
   try {
+    // The first scan of the folder and the git probe of its history take longer than a script's usual minute.
+    await app.driver.manage().setTimeouts({ script: 30 * 60_000 });
     await openProject(app, bench, 'Big');
     await bench.steadyFrames(app);
     const reference = await stringifyReference(app, bench, folder);
