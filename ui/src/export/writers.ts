@@ -1,13 +1,18 @@
 // What each export format writes. A text format is a function from the model to
 // its text (one string, or pieces in order); a format with a flow of its own
 // (its own dialog, bytes) gets the model and the base file name and says whether
-// it wrote a file. Formats without an entry are not available yet.
+// it wrote a file.
 import type { ExportFormatId } from "./formats";
+import { htmlReport } from "./html-report";
+import { latexReport } from "./latex-report";
+import { markdownReport } from "./markdown-report";
 import type { ExportModel } from "./model";
+import { exportPdfReport } from "./pdf-export";
 import { rawCsv } from "./raw-csv";
 import { rawJson } from "./raw-json";
 import { rawSql } from "./raw-sql";
 import { rawXml } from "./raw-xml";
+import { reportModelOf } from "./report-model";
 
 export type TextWriter = (model: ExportModel) => string | Iterable<string>;
 export type FileFlow = (model: ExportModel, baseName: string) => Promise<boolean>;
@@ -24,4 +29,8 @@ export const FORMAT_WRITERS: FormatWriters = {
   "raw-csv": textWriter(rawCsv, "text/csv"),
   "raw-sql": textWriter(rawSql, "application/sql"),
   "raw-xml": textWriter(rawXml, "application/xml"),
+  "visual-html": textWriter((model) => htmlReport(reportModelOf(model)), "text/html"),
+  "visual-pdf": flowWriter((model, baseName) => exportPdfReport(reportModelOf(model), baseName)),
+  "visual-markdown": textWriter((model) => markdownReport(reportModelOf(model)), "text/markdown"),
+  "visual-latex": textWriter((model) => latexReport(reportModelOf(model)), "application/x-tex"),
 };
