@@ -2,7 +2,8 @@
 // rasterised at 3× and cut into A4 pages of JPEG images.
 import { chooseSaveTarget, writeBytesTo, type SaveTarget } from "@/core/shell";
 import { htmlReport } from "./html-report";
-import { layoutSize, mountReport } from "./pdf-layout";
+import { paintReportBackground } from "./pdf-background";
+import { PDF_ROOT_CLASS, layoutSize, mountReport } from "./pdf-layout";
 import { CONTENT_WIDTH_MM, PAGE_MARGIN_MM, pdfSlices, type PdfSlice } from "./pdf-slices";
 import type { ReportModel } from "./report-model";
 
@@ -21,7 +22,11 @@ export interface LayoutBand {
   layoutHeight: number;
 }
 
-/** Draws a band of the container at 3× on a canvas (white behind it). */
+/**
+ * Draws a band of the container at 3× on a canvas, leaving out the backgrounds of the
+ * container and of the report's root box (the caller paints them: white, then
+ * `paintReportBackground`).
+ */
 export type Rasterise = (container: HTMLElement, band: LayoutBand) => Promise<HTMLCanvasElement>;
 
 export interface PdfDeps {
@@ -34,7 +39,12 @@ export interface PdfDeps {
 const html2canvasBand: Rasterise = async (container, band) => {
   const { default: html2canvas } = await import("html2canvas-pro");
   return html2canvas(container, {
-    backgroundColor: "#ffffff",
+    backgroundColor: null,
+    onclone: (_, copy) => {
+      copy.style.background = "none";
+      const root = copy.querySelector<HTMLElement>(`.${PDF_ROOT_CLASS}`);
+      if (root) root.style.background = "none";
+    },
     scale: PDF_SCALE,
     useCORS: true,
     x: 0,
@@ -74,8 +84,8 @@ async function jpegBytes(canvas: HTMLCanvasElement): Promise<Uint8Array> {
 }
 
 /**
- * One page's image: its slice of the report rasterised on its own and drawn on a white
- * canvas as wide as the whole image. Rasterising page by page keeps one page's pixels
+ * One page's image: a white canvas as wide as the whole image, the report's background
+ * painted on it, and the page's slice of the report rasterised on its own on top. Rasterising page by page keeps one page's pixels
  * in memory at a time; the whole image of a long report (3,600 × 60,000 px for
  * 20,000 px) would be close to a gigabyte.
  */
@@ -88,6 +98,9 @@ async function pageImage(container: HTMLElement, width: number, height: number, 
     const context = context2d(page);
     context.fillStyle = "#ffffff";
     context.fillRect(0, 0, page.width, page.height);
+    context.setTransform(PDF_SCALE, 0, 0, PDF_SCALE, 0, -slice.top);
+    paintReportBackground(context, width, height);
+    context.setTransform(1, 0, 0, 1, 0, 0);
     context.drawImage(band, 0, 0);
     return await jpegBytes(page);
   } finally {
@@ -101,8 +114,11 @@ async function pageImage(container: HTMLElement, width: number, height: number, 
 async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<Uint8Array> {
   const { jsPDF } = await import("jspdf");
   const { width, height } = layoutSize(container);
+  const slices = pdfSlices(width * PDF_SCALE, height * PDF_SCALE);
+  // A report laid out to nothing (no width or height) would give a blank page.
+  if (slices.length === 0 || width === 0) throw new Error("The report was laid out empty");
   const pdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
-  for (const [k, slice] of pdfSlices(width * PDF_SCALE, height * PDF_SCALE).entries()) {
+  for (const [k, slice] of slices.entries()) {
     const image = await pageImage(container, width, height, slice, rasterise);
     if (k > 0) pdf.addPage();
     pdf.addImage(image, "JPEG", PAGE_MARGIN_MM, PAGE_MARGIN_MM, CONTENT_WIDTH_MM, slice.heightMm, undefined, "FAST");
