@@ -10,12 +10,12 @@ export const scanDirectory = (path: string) => invokeCommand<FileStats[] | null>
 
 export const getLocDiff = (path: string) => invokeCommand<unknown>("get_loc_diff", { path });
 
-export const getCommitActivity = (path: string) => invokeCommand<CommitActivity[]>("get_commit_activity", { path });
+export const getCommitActivity = (path: string) => invokeCommand<CommitActivity[] | null>("get_commit_activity", { path });
 
 export const getContributorCount = (path: string) => invokeCommand<number>("get_contributor_count", { path });
 
 export const getContributorsDashboardData = (path: string) =>
-  invokeCommand<ContributorsDashboardData>("get_contributors_dashboard_data", { path });
+  invokeCommand<ContributorsDashboardData | null>("get_contributors_dashboard_data", { path });
 
 export const loadProjects = () => invokeCommand<unknown>("load_projects");
 
