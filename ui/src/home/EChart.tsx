@@ -5,6 +5,7 @@ import { GridComponent, LegendComponent, TooltipComponent } from "echarts/compon
 import * as echarts from "echarts/core";
 import { CanvasRenderer } from "echarts/renderers";
 import { useEffect, useRef, type ComponentProps } from "react";
+import { afterPaint } from "./after-paint";
 
 echarts.use([PieChart, BarChart, GridComponent, LegendComponent, TooltipComponent, CanvasRenderer]);
 
@@ -15,31 +16,50 @@ export interface EChartProps extends Omit<ComponentProps<"div">, "children"> {
 /** A page without a 2D canvas (a test document) gets an empty box instead of a chart. */
 const canDraw = () => typeof document !== "undefined" && document.createElement("canvas").getContext?.("2d") != null;
 
+function draw(instance: echarts.ECharts, option: echarts.EChartsCoreOption): void {
+  try {
+    instance.setOption(option, { notMerge: true });
+  } catch (error) {
+    // A chart that cannot draw must not take the rest of the view down with it.
+    console.error("Failed to draw chart:", error);
+  }
+}
+
 export function EChart({ option, ...props }: EChartProps) {
   const box = useRef<HTMLDivElement>(null);
   const chart = useRef<echarts.ECharts>(undefined);
 
+  const latestOption = useRef(option);
+  latestOption.current = option;
+
   useEffect(() => {
     const element = box.current;
     if (!element || !canDraw()) return;
-    const instance = echarts.init(element, undefined, { renderer: "canvas" });
-    chart.current = instance;
-    const observer = typeof ResizeObserver === "undefined" ? undefined : new ResizeObserver(() => instance.resize());
-    observer?.observe(element);
+    let instance: echarts.ECharts | undefined;
+    let observer: ResizeObserver | undefined;
+    // The chart is drawn once the rest of the view is on screen, so the figures
+    // around it never wait for it.
+    const cancel = afterPaint(() => {
+      if (!element.isConnected) return;
+      instance = echarts.init(element, undefined, { renderer: "canvas" });
+      chart.current = instance;
+      draw(instance, latestOption.current);
+      if (typeof ResizeObserver !== "undefined") {
+        const resizing = instance;
+        observer = new ResizeObserver(() => resizing.resize());
+        observer.observe(element);
+      }
+    });
     return () => {
+      cancel();
       observer?.disconnect();
-      instance.dispose();
+      instance?.dispose();
       chart.current = undefined;
     };
   }, []);
 
   useEffect(() => {
-    try {
-      chart.current?.setOption(option, { notMerge: true });
-    } catch (error) {
-      // A chart that cannot draw must not take the rest of the view down with it.
-      console.error("Failed to draw chart:", error);
-    }
+    if (chart.current) draw(chart.current, option);
   }, [option]);
 
   return <div ref={box} {...props} />;

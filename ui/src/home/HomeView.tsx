@@ -17,7 +17,8 @@ export interface HomeViewProps {
 }
 
 export function HomeView({ sources }: HomeViewProps) {
-  const { recentProjects, isAutoScanning, selectAndScan, scanProjectPath, autoScanProjects } = useMainContext();
+  const { recentProjects, projectsLoaded, isAutoScanning, selectAndScan, scanProjectPath, autoScanProjects } =
+    useMainContext();
   const home = useHomeInsights(recentProjects, sources);
   const [dropError, setDropError] = useState<string>();
 
@@ -31,7 +32,10 @@ export function HomeView({ sources }: HomeViewProps) {
   const onAutoScan = useCallback(() => void autoScanProjects(), [autoScanProjects]);
 
   let content;
-  if (recentProjects.length === 0) {
+  if (!projectsLoaded) {
+    // Until the saved list is read, an empty list says nothing: no welcome panel yet.
+    content = null;
+  } else if (recentProjects.length === 0) {
     content = (
       <WelcomePanel
         isAutoScanning={isAutoScanning}

@@ -1,14 +1,17 @@
 // The Home HQ: the aggregate over all saved projects.
 import { Loader2 } from "lucide-react";
-import { useMemo, type ReactNode } from "react";
+import { useLayoutEffect, useMemo, type ReactNode } from "react";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { formatWhole } from "@/core/format";
+import { afterPaint } from "./after-paint";
 import { AutoScanButton } from "./AutoScanButton";
 import { languageRingOption, projectBarsOption } from "./chart-options";
 import { EChart } from "./EChart";
 import type { HomeInsights } from "./home-insights";
 import { KeyFiguresPanel, MainLanguagePanel } from "./HqPanels";
 import { LanguagesBreakdownTable } from "./LanguagesBreakdownTable";
+
+export const HQ_SHOWN_MARK = "home-hq-shown";
 
 export interface HqDashboardProps {
   insights: HomeInsights;
@@ -42,14 +45,22 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, onAutoScan }
   const barsOption = useMemo(() => projectBarsOption(insights.projectBarRows), [insights.projectBarRows]);
   const ignored = insights.ignoredNestedProjects.length;
 
+  // A User Timing mark of the moment figures first reach the screen, for measuring
+  // start-up. Set up before the charts' own after-paint work, so it does not wait for them.
+  useLayoutEffect(() => afterPaint(() => performance.mark?.(HQ_SHOWN_MARK)), []);
+
   return (
     <div className="space-y-6" data-testid="hq-dashboard">
       <section className="relative overflow-hidden rounded-2xl border bg-gradient-to-br from-slate-900 via-slate-800 to-blue-900 p-8 text-white shadow-sm">
-        <div className="pointer-events-none absolute -right-16 -top-20 size-72 rounded-full bg-blue-500/20 blur-3xl" aria-hidden />
+        {/* A radial gradient, not a blur filter: the window paints in software, where a blur is slow. */}
+        <div
+          className="pointer-events-none absolute inset-0 bg-[radial-gradient(circle_at_90%_0%,rgba(59,130,246,0.35),transparent_45%)]"
+          aria-hidden
+        />
         <div className="relative flex flex-col gap-6 lg:flex-row lg:items-end lg:justify-between">
           <div className="max-w-3xl space-y-3">
             <p className="text-xs font-semibold uppercase tracking-[0.2em] text-blue-300">Tallyra HQ</p>
-            <h1 className="text-3xl font-bold tracking-tight sm:text-4xl">Your Global Project Command Center</h1>
+            <h1 className="text-3xl font-bold tracking-tight">Your Global Project Command Center</h1>
             <p className="text-base leading-relaxed text-slate-300">
               A unified view of your saved repositories, displaying code analytics that tells a lot about you.
             </p>
@@ -72,7 +83,7 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, onAutoScan }
               data-testid="hq-auto-scan"
             />
             {refreshing && (
-              <span className="flex items-center gap-1.5 text-xs text-slate-300" data-testid="hq-refreshing">
+              <span className="flex items-center gap-1.5 text-sm text-slate-300" data-testid="hq-refreshing">
                 <Loader2 className="size-3.5 animate-spin" aria-hidden />
                 Refreshing figures...
               </span>

@@ -8,11 +8,11 @@ import type { HomeInsights } from "./home-insights";
 function FigureBox({ label, value, testId, icon }: { label: string; value: string; testId: string; icon?: ReactNode }) {
   return (
     <div className="rounded-lg border bg-slate-50/70 p-4" data-testid={testId}>
-      <p className="flex items-center gap-1.5 text-xs font-medium uppercase tracking-wide text-muted-foreground">
+      <p className="flex items-center gap-1.5 text-xs font-semibold uppercase tracking-wide text-muted-foreground">
         {icon}
         {label}
       </p>
-      <p className="mt-1 text-2xl font-semibold tabular-nums text-slate-900" data-testid={`${testId}-value`}>
+      <p className="mt-1 text-2xl font-semibold text-slate-900" data-testid={`${testId}-value`}>
         {value}
       </p>
     </div>
@@ -21,14 +21,14 @@ function FigureBox({ label, value, testId, icon }: { label: string; value: strin
 
 export function MainLanguagePanel({ insights }: { insights: HomeInsights }) {
   return (
-    <Card data-testid="hq-main-language-panel">
+    <Card data-testid="hq-main-language-panel" className="flex flex-col">
       <CardHeader>
         <CardTitle className="flex items-center gap-2">
           <Code2 className="size-5 text-blue-600" aria-hidden />
           Main Language
         </CardTitle>
       </CardHeader>
-      <CardContent className="space-y-5">
+      <CardContent className="flex flex-1 flex-col justify-between gap-5">
         <div>
           <p className="text-3xl font-bold tracking-tight text-slate-900" data-testid="hq-main-language">
             {insights.mainLanguage}

@@ -45,7 +45,7 @@ export function LanguagesBreakdownTable({ rows }: { rows: readonly LanguageBreak
                   </span>
                 </td>
                 {COLUMNS.map(([label, key]) => (
-                  <td key={label} className="border-b px-4 py-2.5 text-right tabular-nums text-slate-700">
+                  <td key={label} className="border-b px-4 py-2.5 text-right text-slate-700">
                     {formatWhole(row[key] as number)}
                   </td>
                 ))}

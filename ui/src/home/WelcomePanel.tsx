@@ -19,14 +19,17 @@ export function WelcomePanel({ isAutoScanning, onAutoScan, onSelectProject, onDr
   return (
     <div className="mx-auto w-full max-w-[72rem] space-y-6" data-testid="welcome-panel">
       <section className="relative overflow-hidden rounded-2xl border bg-gradient-to-br from-blue-50 via-white to-sky-50 p-8 shadow-sm sm:p-10">
-        <div className="pointer-events-none absolute -right-20 -top-24 size-72 rounded-full bg-blue-200/40 blur-3xl" aria-hidden />
+        <div
+          className="pointer-events-none absolute inset-0 bg-[radial-gradient(circle_at_90%_0%,rgba(147,197,253,0.45),transparent_45%)]"
+          aria-hidden
+        />
         <div className="relative max-w-3xl space-y-5">
           <span className="inline-flex items-center gap-2 rounded-full border border-blue-200 bg-white/80 px-3 py-1 text-xs font-semibold uppercase tracking-wide text-blue-700">
             <Sparkles className="size-3.5" aria-hidden />
             Dream Bigger, Ship Cleaner
           </span>
-          <h1 className="text-4xl font-bold tracking-tight text-slate-900 sm:text-5xl">Tallyra</h1>
-          <p className="text-base leading-relaxed text-slate-600 sm:text-lg">
+          <h1 className="text-5xl font-bold tracking-tight text-slate-900">Tallyra</h1>
+          <p className="text-base leading-relaxed text-slate-600">
             Build your personal command center for code analytics. Start by importing your repositories, then let
             Tallyra reveal the story hidden in your projects.
           </p>

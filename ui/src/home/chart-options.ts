@@ -57,7 +57,16 @@ export function languageRingOption(rows: readonly LanguagePieRow[]): EChartsCore
 export function projectBarsOption(rows: readonly ProjectBarRow[]): EChartsCoreOption {
   return {
     animation: false,
-    grid: { top: 12, right: 18, bottom: 62, left: 4, outerBoundsMode: "same", outerBoundsContain: "axisLabel" },
+    // The plot keeps these margins; the turned names live in the bottom one, and
+    // the plot only shrinks when some label would leave the canvas.
+    grid: {
+      top: 12,
+      right: 18,
+      bottom: 62,
+      left: 4,
+      outerBounds: { top: 0, right: 0, bottom: 0, left: 0 },
+      outerBoundsContain: "axisLabel",
+    },
     tooltip: {
       trigger: "axis",
       axisPointer: { type: "shadow" },
