@@ -62,11 +62,11 @@ function commandLinePass(home, projects) {
 /**
  * Shows the home view again (settings, then home), which recomputes the
  * aggregate while the last one stays; answers the milliseconds until the fresh
- * one is painted.
+ * one is painted. The page keeps the time itself; the test only polls for it.
  */
-const windowPass = (driver) =>
-  driver.executeAsyncScript(`
-    const done = arguments[0];
+async function windowPass(driver) {
+  await driver.executeScript(`
+    window.__hqPass = null;
     const q = (id) => document.querySelector('[data-testid="' + id + '"]');
     q('nav-settings').click();
     requestAnimationFrame(() => {
@@ -77,13 +77,15 @@ const windowPass = (driver) =>
         if (q('hq-refreshing')) sawRefresh = true;
         else if (sawRefresh && q('hq-dashboard')) {
           observer.disconnect();
-          requestAnimationFrame(() => done(performance.now() - started));
+          requestAnimationFrame(() => { window.__hqPass = performance.now() - started; });
         }
       };
       const observer = new MutationObserver(check);
       observer.observe(document.body, { subtree: true, childList: true });
       check();
     });`);
+  return waitFor(driver, () => driver.executeScript('return window.__hqPass'), 'the recomputed aggregate', 30 * 60_000);
+}
 
 const settled = (driver) =>
   waitFor(driver, () => driver.executeScript(

@@ -218,6 +218,7 @@ test('the Home HQ sums the saved projects without the nested one, and shows the 
     assert.equal(stored[key].totalLines, expected.totalLines);
     assert.deepEqual(session.consoleLines(), []);
     await session.quit({ keepHome: true });
+    session = undefined;
 
     // Next start: the project has grown, and reading its history waits until the
     // test lets it (its git configuration is a pipe that only opens on demand).
@@ -228,7 +229,13 @@ test('the Home HQ sums the saved projects without the nested one, and shows the 
     session = await startFrame({ home });
     const first = await waitFor(session.driver, () => dashboard(session.driver), 'the stored aggregate after a restart', 30_000);
     assert.equal(first.lines, expected.lines, 'the stored aggregate shows first');
-    assert.equal(first.refreshing, true, 'while the fresh one is still being computed');
+    // The fresh computation starts once the stored figures are on screen, and
+    // cannot finish before the pipe is fed: the stored figures stay meanwhile.
+    const computing = await waitFor(session.driver, async () => {
+      const now = await dashboard(session.driver);
+      return now?.refreshing ? now : null;
+    }, 'the fresh computation starts', 30_000);
+    assert.equal(computing.lines, expected.lines);
 
     const fresh = await waitFor(session.driver, async () => {
       feedPipe(otherConfig, configText);
@@ -238,10 +245,16 @@ test('the Home HQ sums the saved projects without the nested one, and shows the 
     assert.equal(fresh.lines, grouped.format(expected.totalLines + 50));
     assert.equal(fresh.counted, 'Projects counted: 2 • Nested ignored: 1');
   } finally {
-    if (fifo && existsSync(otherConfig)) {
-      // Let any history read still waiting on the pipe finish before the window closes.
-      for (let i = 0; i < 5; i++) feedPipe(otherConfig, configText);
+    // A history read still waiting on the pipe would keep the program from
+    // exiting: feed the pipe until the window has closed.
+    let closed = false;
+    const closing = (session ? session.quit() : Promise.resolve(rmSync(home.root, { recursive: true, force: true }))).finally(() => {
+      closed = true;
+    });
+    while (fifo && !closed) {
+      feedPipe(otherConfig, configText);
+      await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    await session.quit();
+    await closing;
   }
 });

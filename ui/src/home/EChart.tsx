@@ -1,22 +1,20 @@
 // Owns one ECharts instance: created on mount, given each new option, resized
 // with its box, disposed on unmount.
-import { BarChart, PieChart } from "echarts/charts";
-import { GridComponent, LegendComponent, TooltipComponent } from "echarts/components";
-import * as echarts from "echarts/core";
-import { CanvasRenderer } from "echarts/renderers";
+import type { ECharts, EChartsCoreOption } from "echarts/core";
 import { useEffect, useRef, type ComponentProps } from "react";
 import { afterPaint } from "./after-paint";
 
-echarts.use([PieChart, BarChart, GridComponent, LegendComponent, TooltipComponent, CanvasRenderer]);
+let chartsModule: Promise<typeof import("./echarts-setup")> | undefined;
+const loadCharts = () => (chartsModule ??= import("./echarts-setup"));
 
 export interface EChartProps extends Omit<ComponentProps<"div">, "children"> {
-  option: echarts.EChartsCoreOption;
+  option: EChartsCoreOption;
 }
 
 /** A page without a 2D canvas (a test document) gets an empty box instead of a chart. */
 const canDraw = () => typeof document !== "undefined" && document.createElement("canvas").getContext?.("2d") != null;
 
-function draw(instance: echarts.ECharts, option: echarts.EChartsCoreOption): void {
+function draw(instance: ECharts, option: EChartsCoreOption): void {
   try {
     instance.setOption(option, { notMerge: true });
   } catch (error) {
@@ -27,7 +25,7 @@ function draw(instance: echarts.ECharts, option: echarts.EChartsCoreOption): voi
 
 export function EChart({ option, ...props }: EChartProps) {
   const box = useRef<HTMLDivElement>(null);
-  const chart = useRef<echarts.ECharts>(undefined);
+  const chart = useRef<ECharts>(undefined);
 
   const latestOption = useRef(option);
   latestOption.current = option;
@@ -35,12 +33,14 @@ export function EChart({ option, ...props }: EChartProps) {
   useEffect(() => {
     const element = box.current;
     if (!element || !canDraw()) return;
-    let instance: echarts.ECharts | undefined;
+    let instance: ECharts | undefined;
     let observer: ResizeObserver | undefined;
+    let live = true;
     // The chart is drawn once the rest of the view is on screen, so the figures
-    // around it never wait for it.
-    const cancel = afterPaint(() => {
-      if (!element.isConnected) return;
+    // around it never wait for it (nor for the charting code to load).
+    const cancel = afterPaint(async () => {
+      const { echarts } = await loadCharts();
+      if (!live || !element.isConnected) return;
       instance = echarts.init(element, undefined, { renderer: "canvas" });
       chart.current = instance;
       draw(instance, latestOption.current);
@@ -51,6 +51,7 @@ export function EChart({ option, ...props }: EChartProps) {
       }
     });
     return () => {
+      live = false;
       cancel();
       observer?.disconnect();
       instance?.dispose();

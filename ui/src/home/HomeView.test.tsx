@@ -130,6 +130,24 @@ describe("welcome panel", () => {
     expect(currentView()).toBe("dashboard");
   });
 
+  it.each([
+    { order: "the shell first", reports: ["shell", "page"] },
+    { order: "the page first", reports: ["page", "shell"] },
+  ])("shows no amber message when the page's report of a drop from outside has no path ($order)", async ({ reports }) => {
+    const scan = deferred<void>();
+    native.scans.set("/home/u/app", async () => (await scan.promise, []));
+    await renderHome();
+    for (const report of reports) {
+      if (report === "shell") shellDrop(["/home/u/app"]);
+      else pageDrop({});
+    }
+    await act(async () => {});
+    expect(screen.queryByTestId("drop-zone-message")).toBeNull();
+    expect(native.callsOf("scan_directory")).toEqual([{ path: "/home/u/app" }]);
+    await act(async () => scan.resolve());
+    await waitFor(() => expect(currentView()).toBe("analysis"));
+  });
+
   it("highlights the zone while the shell reports a drag over the window", async () => {
     await renderHome();
     const zone = screen.getByTestId("drop-zone");
@@ -191,7 +209,9 @@ describe("Home HQ", () => {
     const earlier = buildHomeInsights([], [lib], buildLookups([]));
     await act(async () => storedAnswer.resolve({ ...earlier, totalLines: 77 }));
     expect(text("hq-total-lines-value")).toBe("77");
-    expect(screen.getByTestId("hq-refreshing")).toBeTruthy();
+    // The fresh computation starts once the stored figures are on screen.
+    await waitFor(() => expect(screen.getByTestId("hq-refreshing")).toBeTruthy());
+    expect(text("hq-total-lines-value")).toBe("77");
 
     await act(async () => scan.resolve());
     await waitFor(() => expect(text("hq-total-lines-value")).toBe("105"));

@@ -43,6 +43,9 @@ function fakeSources(lines: Record<string, number>, overrides: Partial<HomeSourc
       stored.set(key, payload);
       return null;
     },
+    shown: async () => {
+      calls.push("shown");
+    },
     ...overrides,
   };
   return { sources, calls, stored };
@@ -148,14 +151,29 @@ describe("startHomeInsights", () => {
 
   it("never lets a late stored payload replace a fresh aggregate", async () => {
     const late = deferred<unknown>();
-    const { sources, stored } = fakeSources({ "/code/a": 10 }, { loadStored: () => late.promise });
+    const { sources } = fakeSources({ "/code/a": 10 }, { loadStored: () => late.promise });
     const { selection, key } = setup([project("a")]);
+    // Another showing of the view is already computing the same key.
+    const running = sources.cache.run(key, () => computeHomeInsights(selection, sources));
+    startHomeInsights(selection, key, sources);
+    const fresh = await running;
+    late.resolve({ ...fresh, totalLines: 999 });
+    await tick();
+    expect(sources.cache.snapshot<HomeInsights>(key).data?.totalLines).toBe(10);
+  });
+
+  it("starts the computation once the stored payload is on screen", async () => {
+    const stored = deferred<unknown>();
+    const { sources, calls } = fakeSources({ "/code/a": 10 }, { loadStored: () => stored.promise });
+    const { selection, key } = setup([project("a")]);
+    const earlier = await computeHomeInsights(selection, { ...sources, cache: new QueryCache() });
+    calls.length = 0;
     startHomeInsights(selection, key, sources);
     await tick();
-    expect(sources.cache.snapshot<HomeInsights>(key).data?.totalLines).toBe(10);
-    late.resolve({ ...(stored.get(key) as HomeInsights), totalLines: 999 });
+    expect(calls).toEqual([]);
+    stored.resolve(earlier);
     await tick();
-    expect(sources.cache.snapshot<HomeInsights>(key).data?.totalLines).toBe(10);
+    expect(calls).toEqual(["shown", "scan /code/a", "activity /code/a"]);
   });
 
   it("asks for the stored payload only when the page has nothing, and ignores payloads of another shape", async () => {

@@ -5,6 +5,7 @@ import { loadLanguageLookups, type LanguageLookups } from "@/core/languages";
 import { queryCache, queryKey, type QueryCache, type QuerySnapshot } from "@/core/query-cache";
 import { runScan, type ScanResult } from "@/core/scan-model";
 import type { CommitActivity, Project } from "@/core/types";
+import { afterPaint } from "./after-paint";
 import { buildHomeInsights, isHomeInsights, type HomeInsights, type ProjectFigures } from "./home-insights";
 import type { ProjectSelection } from "./project-selection";
 import { mapWithLimit, pageWorkerCount } from "./worker-count";
@@ -12,6 +13,8 @@ import { mapWithLimit, pageWorkerCount } from "./worker-count";
 export const NO_PROJECT_SCANNED =
   "Unable to compute aggregated Home insights from your projects. Try Auto Scan or re-scan your projects.";
 export const UNEXPECTED_HOME_ERROR = "Unexpected error while preparing Home insights.";
+
+const SHOWN_WAIT_MS = 1000;
 
 /** Where the Home HQ gets its figures; the page's commands and cache by default. */
 export interface HomeSources {
@@ -23,6 +26,8 @@ export interface HomeSources {
   commitActivity: (path: string) => Promise<unknown>;
   loadStored: (cacheKey: string) => Promise<unknown>;
   store: (cacheKey: string, payload: HomeInsights) => Promise<unknown>;
+  /** Resolves once the page has shown what was just put on screen. */
+  shown: () => Promise<void>;
 }
 
 export const pageHomeSources = (): HomeSources => ({
@@ -33,6 +38,15 @@ export const pageHomeSources = (): HomeSources => ({
   commitActivity: (path) => commands.getCommitActivity(path),
   loadStored: (cacheKey) => commands.loadHomeHqCache(cacheKey),
   store: (cacheKey, payload) => commands.saveHomeHqCache(cacheKey, payload),
+  // A hidden window may not paint at all; the computation then starts anyway.
+  shown: () =>
+    new Promise((resolve) => {
+      const cancel = afterPaint(resolve);
+      setTimeout(() => {
+        cancel();
+        resolve();
+      }, SHOWN_WAIT_MS);
+    }),
 });
 
 /**
@@ -88,34 +102,44 @@ export function homeDataState(snapshot: QuerySnapshot<HomeInsights>): HomeDataSt
 
 /**
  * Starts showing the aggregate for the key: the stored payload when the page has
- * nothing yet, and a fresh computation (shared with one already running for the
- * key), stored once it succeeds. Returns the operation that stops: answers that
- * arrive later are not applied.
+ * nothing yet, then a fresh computation (shared with one already running for the
+ * key), stored once it succeeds. A stored payload is put on screen before the
+ * computation starts, so the scans do not hold up its first paint. Returns the
+ * operation that stops: answers that arrive later are not applied.
  */
 export function startHomeInsights(selection: ProjectSelection, key: string, sources: HomeSources): () => void {
   if (selection.considered.length === 0) return () => {};
   const { cache } = sources;
   let live = true;
 
-  if (cache.snapshot(key).data === undefined) {
+  const compute = () => {
+    if (!live) return;
+    cache
+      .run(key, async () => {
+        const insights = await computeHomeInsights(selection, sources);
+        sources.store(key, insights).catch(() => {});
+        return insights;
+      })
+      .catch(() => {
+        // The failure is in the entry; the view reads it from there.
+      });
+  };
+
+  if (cache.snapshot(key).data !== undefined) {
+    compute();
+  } else {
     sources.loadStored(key).then(
-      (payload) => {
+      async (payload) => {
         // A fresh aggregate that got there first is never replaced by the stored one.
-        if (live && isHomeInsights(payload) && cache.snapshot(key).data === undefined) cache.set(key, payload);
+        if (live && isHomeInsights(payload) && cache.snapshot(key).data === undefined) {
+          cache.set(key, payload);
+          await sources.shown();
+        }
+        compute();
       },
-      () => {},
+      compute,
     );
   }
-
-  cache
-    .run(key, async () => {
-      const insights = await computeHomeInsights(selection, sources);
-      sources.store(key, insights).catch(() => {});
-      return insights;
-    })
-    .catch(() => {
-      // The failure is in the entry; the view reads it from there.
-    });
 
   return () => {
     live = false;
