@@ -13,7 +13,7 @@ import { HomeView, UNSCANNABLE_DROP } from "./HomeView";
 import { homeHqCacheKey, selectProjects } from "./project-selection";
 
 // Canvas charts need a real web view; here only their presence matters.
-vi.mock("./EChart", () => ({ EChart: (props: { "data-testid"?: string }) => <div data-testid={props["data-testid"]} /> }));
+vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
 
 let native: FakeNative;
 let stored: Map<string, unknown>;

@@ -1,12 +1,12 @@
 // The Home HQ: the aggregate over all saved projects.
 import { Loader2 } from "lucide-react";
 import { useLayoutEffect, useMemo, type ReactNode } from "react";
+import { afterPaint } from "@/components/ui/after-paint";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
+import { DeferredChart } from "@/components/ui/deferred-chart";
 import { formatWhole } from "@/core/format";
-import { afterPaint } from "./after-paint";
 import { AutoScanButton } from "./AutoScanButton";
 import { languageRingOption, projectBarsOption } from "./chart-options";
-import { EChart } from "./EChart";
 import type { HomeInsights } from "./home-insights";
 import { KeyFiguresPanel, MainLanguagePanel } from "./HqPanels";
 import { LanguagesBreakdownTable } from "./LanguagesBreakdownTable";
@@ -99,7 +99,7 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, onAutoScan }
 
       <ChartCard title="Top 10 Languages by Total Lines" testId="hq-languages-chart">
         {insights.languagePieRows.length > 0 ? (
-          <EChart option={ringOption} className="h-[280px] w-full sm:h-[360px]" data-testid="hq-languages-canvas" />
+          <DeferredChart option={ringOption} className="h-[280px] w-full sm:h-[360px]" data-testid="hq-languages-canvas" />
         ) : (
           <EmptyChart text="No language data available." className="h-[280px] sm:h-[360px]" />
         )}
@@ -107,7 +107,7 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, onAutoScan }
 
       <ChartCard title="Projects by Total Lines" testId="hq-projects-chart">
         {insights.projectBarRows.length > 0 ? (
-          <EChart option={barsOption} className="h-[280px] w-full sm:h-[340px]" data-testid="hq-projects-canvas" />
+          <DeferredChart option={barsOption} className="h-[280px] w-full sm:h-[340px]" data-testid="hq-projects-canvas" />
         ) : (
           <EmptyChart text="No project data available." className="h-[280px] sm:h-[340px]" />
         )}

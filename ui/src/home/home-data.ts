@@ -1,11 +1,11 @@
 // Data access of the Home HQ: computes the aggregate through the page's cache,
 // shows the stored one while the fresh one is computed, and stores each fresh one.
+import { afterPaint } from "@/components/ui/after-paint";
 import * as commands from "@/core/commands";
 import { loadLanguageLookups, type LanguageLookups } from "@/core/languages";
 import { queryCache, queryKey, type QueryCache, type QuerySnapshot } from "@/core/query-cache";
 import { runScan, type ScanResult } from "@/core/scan-model";
 import type { CommitActivity, Project } from "@/core/types";
-import { afterPaint } from "./after-paint";
 import { buildHomeInsights, isHomeInsights, type HomeInsights, type ProjectFigures } from "./home-insights";
 import type { ProjectSelection } from "./project-selection";
 import { mapWithLimit, pageWorkerCount } from "./worker-count";
