@@ -9,7 +9,7 @@ import { execFileSync } from 'node:child_process';
 import { closeSync, constants, existsSync, mkdirSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { binary, buildDir, makeHome } from '../lib/app.js';
-import { byTestId, element, frameState, seedProjects, startFrame, waitFor } from '../lib/frame.js';
+import { byTestId, element, frameState, seedProjects, startFrame, textOf, waitFor } from '../lib/frame.js';
 
 const dragTool = join(buildDir, 'e2e/tools/xdnd_drag');
 const grouped = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
@@ -141,10 +141,8 @@ test('with no project the welcome panel shows; a folder dragged from outside is 
       writeFiles(folder, { 'main.js': lines(12, (i) => `const v${i} = ${i};`), 'notes.md': '# Notes\n\ntext\n' });
       execFileSync(dragTool, ['drop', folder]);
       await waitFor(driver, async () => (await frameState(driver)).view === 'analysis', 'the dropped folder is opened');
-      await waitFor(driver, async () => {
-        const title = (await driver.findElements(byTestId('analysis-project-name')))[0];
-        return title && (await title.getText()) === 'dropped app';
-      }, 'the analysis names the dropped folder');
+      await waitFor(driver, async () => (await textOf(driver, 'analysis-project-name')) === 'dropped app',
+        'the analysis names the dropped folder');
       await waitFor(driver, async () =>
         JSON.stringify(await app.invoke('load_projects')) === JSON.stringify([{ id: folder, name: 'dropped app', path: folder }]),
       'the dropped folder is saved');
