@@ -112,6 +112,23 @@ async function drawnChart(driver, id) {
 const scrollTo = (driver, id) =>
   driver.executeScript(`document.querySelector('[data-testid="' + arguments[0] + '"]').scrollIntoView({ block: 'center' })`, id);
 
+/**
+ * Brings the chart into view and waits until its picture holds still (any animation
+ * over) with ink on it: what a screenshot of it should show.
+ */
+async function steadyChart(driver, id) {
+  await driver.executeScript(`document.querySelector('[data-testid="' + arguments[0] + '"]').scrollIntoView({ block: 'nearest' })`, id);
+  let last = await canvasInk(driver, id);
+  await waitFor(driver, async () => {
+    await driver.sleep(300);
+    const now = await canvasInk(driver, id);
+    const still = now && last && now.digest === last.digest && now.ink > 2000;
+    last = now;
+    return still;
+  }, `${id} holds still`, 15_000);
+  return last;
+}
+
 /** Waits until the chart shows a new picture (after a switch) and returns it. */
 async function redrawnChart(driver, id, before) {
   let now;
@@ -149,7 +166,8 @@ test('the evolution and contributors tabs show the history of the project', asyn
     assert.equal(await driver.findElement(byTestId('stat-activity-detail')).getText(), expected.activeDays);
 
     // The stacked areas, on both scales.
-    const snapshots = await drawnChart(driver, 'loc-chart');
+    await drawnChart(driver, 'loc-chart');
+    const snapshots = await steadyChart(driver, 'loc-chart');
     const locChart = await driver.findElement(byTestId('loc-chart'));
     assert.equal(await locChart.getAttribute('data-languages'), '3');
     await driver.actions().move({ origin: locChart, x: 100, y: 20 }).perform();
@@ -169,18 +187,20 @@ test('the evolution and contributors tabs show the history of the project', asyn
     await redrawnChart(driver, 'loc-chart', snapshots);
 
     // Additions and deletions, weekly with a range selector, then daily.
-    const weekly = await drawnChart(driver, 'diff-chart');
+    await drawnChart(driver, 'diff-chart');
     const diffChart = await driver.findElement(byTestId('diff-chart'));
     assert.equal(await driver.findElement(byTestId('diff-title')).getText(), 'Weekly Additions / Deletions');
     assert.equal(await diffChart.getAttribute('data-rows'), String(expected.weeklyRows));
     assert.equal(await diffChart.getAttribute('data-range-selector'), 'true');
     await scrollTo(driver, 'diff');
+    const weekly = await steadyChart(driver, 'diff-chart');
     await app.screenshot('history-evolution-weekly');
     await driver.findElement(byTestId('diff-mode-daily')).click();
     assert.equal(await driver.findElement(byTestId('diff-title')).getText(), 'Daily Additions / Deletions');
     assert.equal(await diffChart.getAttribute('data-rows'), String(expected.dailyRows));
     assert.equal(await diffChart.getAttribute('data-range-selector'), 'false');
     await redrawnChart(driver, 'diff-chart', weekly);
+    await steadyChart(driver, 'diff-chart');
     await app.screenshot('history-evolution-daily');
 
     // Contributors: the dashboard's rows, in rank order.
@@ -198,6 +218,7 @@ test('the evolution and contributors tabs show the history of the project', asyn
       ranked.map((c) => [c.pseudo, c.email || c.name, whole(c.commits), whole(c.lines), c.lines_per_commit.toFixed(1)]),
     );
     assert.ok(rows.some(([pseudo, identity]) => pseudo === 'Cy Nomail' && identity === 'Cy Nomail'), 'no email: the name');
+    await steadyChart(driver, 'contributors-ring');
     await app.screenshot('history-contributors');
     assert.deepEqual(app.consoleLines().filter((line) => line.includes('CONSOLE ERROR')), []);
   } finally {

@@ -3,7 +3,7 @@
 export { ExportMenu } from "./ExportMenu";
 export { EXPORT_FORMATS, EXPORT_SECTIONS, defaultFileName, exportBaseName, exportFormat } from "./formats";
 export type { ExportFormat, ExportFormatId, ExportSection } from "./formats";
-export { buildExportModel, type ContributorRow, type ExportInputs, type ExportModel, type ExportOverview } from "./model";
+export { buildExportModel, type ContributorRow, type ExportEvolution, type ExportInputs, type ExportModel, type ExportOverview } from "./model";
 export { loadExportModel, type ExportSources, type ExportSubject } from "./load-model";
 export { EXPORT_MEASURES, chooseFormatTarget, exportProject, type ExportDeps } from "./export-project";
 export { FORMAT_WRITERS, flowWriter, textWriter, type FileFlow, type FormatWriter, type TextWriter } from "./writers";

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { contributorsViewModel, evolutionFigures } from "@/history";
 import { overviewFigures } from "@/overview";
 import { catalog, scanOf } from "@/overview/test-scan";
 import { buildExportModel, type ExportInputs } from "./model";
@@ -58,5 +59,39 @@ describe("buildExportModel", () => {
     expect(overview.summaryRows).toEqual(figures.summaryRows.map(({ key: _key, ...row }) => row));
     expect(overview.summaryRows[0]).not.toHaveProperty("key");
     expect(overview.summaryRows.map((row) => row.label)).toEqual(["Total", "Code", "Config", "Doc"]);
+  });
+
+  it("carries the evolution figures of the exported commits", () => {
+    const { evolution } = buildExportModel(inputs()).visual;
+    const figures = evolutionFigures(AWKWARD_COMMITS);
+    expect(evolution).toEqual({
+      generalStats: figures.generalStats,
+      allTimeStats: figures.allTimeStats,
+      locPoints: figures.locPoints,
+      weeklyChanges: figures.weeklyChanges,
+      dailyChanges: figures.dailyChanges,
+    });
+    expect(evolution.generalStats.snapshots).toBe(2);
+    // Ascending time, whatever order the rows came in.
+    expect(evolution.locPoints.map((point) => point.date)).toEqual(["1969-12-31", "2024-01-01"]);
+  });
+
+  it("ranks the contributors as the tab does and sums its totals over the rows", () => {
+    // The answer's own totals disagree with its rows; the export follows the rows.
+    const dashboard = { total_commits: 99, total_lines: 1, contributors: [...AWKWARD_CONTRIBUTORS].reverse() };
+    const { contributors } = buildExportModel(inputs({ contributorsDashboard: dashboard })).visual;
+    const view = contributorsViewModel(dashboard);
+    expect(contributors.contributors).toEqual(view.contributors);
+    expect(contributors.mainContributor?.pseudo).toBe("O'Brien");
+    expect(contributors.pieSlices).toEqual(view.pieSlices);
+    expect([contributors.totalCommits, contributors.totalLines]).toEqual([3, 95]);
+  });
+
+  it("has zero figures without git data", () => {
+    const { evolution, contributors } = buildExportModel(inputs({ commitActivity: undefined, contributorsDashboard: undefined })).visual;
+    expect(evolution.generalStats).toEqual(evolutionFigures([]).generalStats);
+    expect(evolution.generalStats.snapshots).toBe(0);
+    expect([evolution.locPoints, evolution.weeklyChanges, evolution.dailyChanges]).toEqual([[], [], []]);
+    expect(contributors).toEqual({ totalCommits: 0, totalLines: 0, contributors: [], mainContributor: undefined, pieSlices: [] });
   });
 });

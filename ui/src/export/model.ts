@@ -4,6 +4,7 @@
 import type { LanguageLookups } from "@/core/languages";
 import type { ScanFile, ScanResult } from "@/core/scan-model";
 import type { CommitActivity } from "@/core/types";
+import { contributorsViewModel, evolutionFigures, type ContributorsViewModel, type EvolutionFigures } from "@/history";
 import { overviewFigures, type OverviewFigures, type SummaryRow } from "@/overview";
 
 /** One contributor row of `get_contributors_dashboard_data`, as received. */
@@ -13,6 +14,9 @@ export interface ExportOverview extends Omit<OverviewFigures, "summaryRows"> {
   /** The four scopes' statistics, without their `key`. */
   summaryRows: Omit<SummaryRow, "key">[];
 }
+
+/** The evolution tab's figures of the exported commits. */
+export type ExportEvolution = Pick<EvolutionFigures, "generalStats" | "allTimeStats" | "locPoints" | "weeklyChanges" | "dailyChanges">;
 
 export interface ExportModel {
   /** The project's display name, "Project" when empty. */
@@ -30,6 +34,9 @@ export interface ExportModel {
   };
   visual: {
     overview: ExportOverview;
+    evolution: ExportEvolution;
+    /** The contributors tab's view model of the exported rows; its totals are the sums over those rows. */
+    contributors: ContributorsViewModel;
   };
 }
 
@@ -56,9 +63,29 @@ function exportOverview(scan: ScanResult, lookups: LanguageLookups): ExportOverv
   return { ...figures, summaryRows: figures.summaryRows.map(({ key: _key, ...row }) => row) };
 }
 
+function exportEvolution(commits: readonly CommitActivity[]): ExportEvolution {
+  const { generalStats, allTimeStats, locPoints, weeklyChanges, dailyChanges } = evolutionFigures(commits);
+  return { generalStats, allTimeStats, locPoints, weeklyChanges, dailyChanges };
+}
+
+// The export's totals are summed over the rows it lists (read as the view reads
+// them), so they agree with the rows even where the answer's own totals do not.
+function exportContributors(rows: readonly ContributorRow[]): ContributorsViewModel {
+  const model = contributorsViewModel({ contributors: rows });
+  let totalCommits = 0;
+  let totalLines = 0;
+  for (const contributor of model.contributors) {
+    totalCommits += contributor.commits;
+    totalLines += contributor.lines;
+  }
+  return { ...model, totalCommits, totalLines };
+}
+
 /** Builds the model; pure apart from reading the given inputs. */
 export function buildExportModel(inputs: ExportInputs): ExportModel {
   const { scanResult, lookups } = inputs;
+  const commits = rowsOf<CommitActivity>(inputs.commitActivity);
+  const contributors = contributorRows(inputs.contributorsDashboard);
   return {
     projectName: inputs.projectName || "Project",
     projectPath: inputs.projectPath,
@@ -66,11 +93,13 @@ export function buildExportModel(inputs: ExportInputs): ExportModel {
     scanResult,
     raw: {
       files: scanResult.files,
-      commits: rowsOf<CommitActivity>(inputs.commitActivity),
-      contributors: contributorRows(inputs.contributorsDashboard),
+      commits,
+      contributors,
     },
     visual: {
       overview: exportOverview(scanResult, lookups),
+      evolution: exportEvolution(commits),
+      contributors: exportContributors(contributors),
     },
   };
 }
