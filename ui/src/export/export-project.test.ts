@@ -14,7 +14,6 @@ import { rawXml } from "./raw-xml";
 import { htmlReport } from "./html-report";
 import { latexReport } from "./latex-report";
 import { markdownReport } from "./markdown-report";
-import { reportModelOf } from "./report-model";
 import { AWKWARD_COMMITS, AWKWARD_CONTRIBUTORS } from "./test-model";
 import { flowWriter } from "./writers";
 
@@ -63,9 +62,9 @@ describe("the text formats", () => {
     ["raw-sql", "  Trimmed  ", "Trimmed.sql", "SQL", "sql", rawSql],
     ["raw-xml", "   ", "code-analysis.xml", "XML", "xml", rawXml],
     ["raw-json", "", "code-analysis.json", "JSON", "json", rawJson],
-    ["visual-html", "My App", "My App.html", "HTML", "html", (m: ExportModel) => htmlReport(reportModelOf(m))],
-    ["visual-markdown", "My App", "My App.md", "Markdown", "md", (m: ExportModel) => markdownReport(reportModelOf(m))],
-    ["visual-latex", "My App", "My App.tex", "LaTeX", "tex", (m: ExportModel) => latexReport(reportModelOf(m))],
+    ["visual-html", "My App", "My App.html", "HTML", "html", htmlReport],
+    ["visual-markdown", "My App", "My App.md", "Markdown", "md", markdownReport],
+    ["visual-latex", "My App", "My App.tex", "LaTeX", "tex", latexReport],
   ] as const)("%s of %j: offers %s with one filter and writes the text there", async (id, name, file, filter, extension, write) => {
     await expect(exportProject(id, subject({ projectName: name }))).resolves.toBe(true);
     expect(dialogs()).toEqual([{ op: "dialog.save", defaultPath: file, filters: [{ name: filter, extensions: [extension] }] }]);
@@ -113,7 +112,7 @@ describe("formats with a flow of their own, and unknown ids", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     await expect(exportProject("visual-pdf", subject())).resolves.toBe(false);
     expect(dialogs()).toEqual([{ op: "dialog.save", defaultPath: "My App.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] }]);
-    expect(native.shellOps.filter((op) => op.op.startsWith("fs."))).toEqual([]);
+    expect(native.shellOps.filter((op) => String(op.op).startsWith("fs."))).toEqual([]);
     expect(document.querySelector(".pdf-export-root")).toBeNull();
   });
 

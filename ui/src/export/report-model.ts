@@ -1,8 +1,6 @@
 // What the reports read of an export model: the project, the time, and the figures of
 // the overview, evolution and contributors tabs.
-import { contributorsViewModel, evolutionFigures } from "@/history";
 import type { CodeDistributionDatum, CodeLanguageDatum, LanguageBreakdownDatum, SummaryRow, TopMetrics } from "@/overview";
-import type { ExportModel } from "./model";
 
 export interface ReportContributor {
   pseudo: string;
@@ -49,30 +47,5 @@ export interface ReportModel {
       mainContributor: ReportContributor | undefined;
       pieSlices: { label: string; lines: number; percentage: number; color: string }[];
     };
-  };
-}
-
-const sum = (rows: readonly { [key: string]: unknown }[], key: string): number =>
-  rows.reduce((total, row) => total + (typeof row[key] === "number" && Number.isFinite(row[key]) ? (row[key] as number) : 0), 0);
-
-/**
- * What the reports read of an export: the overview figures as the model has them, the
- * evolution figures and the contributors view computed from its git rows with the
- * history tabs' own functions; the contributors' totals are the sums of their rows.
- */
-export function reportModelOf(model: ExportModel): ReportModel {
-  const { commits, contributors } = model.raw;
-  return {
-    projectName: model.projectName,
-    generatedAtIso: model.generatedAtIso,
-    visual: {
-      overview: model.visual.overview,
-      evolution: evolutionFigures(commits),
-      contributors: contributorsViewModel({
-        contributors,
-        total_commits: sum(contributors, "commits"),
-        total_lines: sum(contributors, "lines"),
-      }),
-    },
   };
 }

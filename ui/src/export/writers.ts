@@ -12,7 +12,6 @@ import { rawCsv } from "./raw-csv";
 import { rawJson } from "./raw-json";
 import { rawSql } from "./raw-sql";
 import { rawXml } from "./raw-xml";
-import { reportModelOf } from "./report-model";
 
 export type TextWriter = (model: ExportModel) => string | Iterable<string>;
 export type FileFlow = (model: ExportModel, baseName: string) => Promise<boolean>;
@@ -29,8 +28,8 @@ export const FORMAT_WRITERS: FormatWriters = {
   "raw-csv": textWriter(rawCsv, "text/csv"),
   "raw-sql": textWriter(rawSql, "application/sql"),
   "raw-xml": textWriter(rawXml, "application/xml"),
-  "visual-html": textWriter((model) => htmlReport(reportModelOf(model)), "text/html"),
-  "visual-pdf": flowWriter((model, baseName) => exportPdfReport(reportModelOf(model), baseName)),
-  "visual-markdown": textWriter((model) => markdownReport(reportModelOf(model)), "text/markdown"),
-  "visual-latex": textWriter((model) => latexReport(reportModelOf(model)), "application/x-tex"),
+  "visual-html": textWriter(htmlReport, "text/html"),
+  "visual-pdf": flowWriter((model, baseName) => exportPdfReport(model, baseName)),
+  "visual-markdown": textWriter(markdownReport, "text/markdown"),
+  "visual-latex": textWriter(latexReport, "application/x-tex"),
 };
