@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { exportPdfReport, type PdfDeps } from "./pdf-export";
+import { exportPdfReport, rasterBands, type PdfDeps } from "./pdf-export";
+import { pdfSlices } from "./pdf-slices";
 import { modelWithGit } from "./report-fixtures";
 
 const mounted = () => document.querySelectorAll(".pdf-export-root").length;
@@ -58,6 +59,19 @@ describe("the PDF export's failures", () => {
     expect(d.seen.mountedWhileRasterising).toEqual([1]);
     const [container, band] = vi.mocked(d.rasterise).mock.calls[0];
     expect(container.querySelector(".pdf-export-root h1")).not.toBeNull();
-    expect(band.top).toBe(0);
+    // Both pages of the 2,000 px report in one pass.
+    expect(band).toEqual({ top: 0, height: 2000, width: 1200, layoutHeight: 2000 });
+  });
+});
+
+describe("rasterising in bands of pages", () => {
+  it.each([
+    // 20,000 px of report at 3×: 12 pages, two bands of six.
+    { height: 60000, bands: [{ top: 0, height: 6 * 5214 }, { top: 6 * 5214, height: 60000 - 6 * 5214 }] },
+    { height: 6 * 5214, bands: [{ top: 0, height: 6 * 5214 }] },
+    { height: 6 * 5214 + 3, bands: [{ top: 0, height: 6 * 5214 }, { top: 6 * 5214, height: 3 }] },
+    { height: 300, bands: [{ top: 0, height: 300 }] },
+  ])("an image 3600 × $height px", ({ height, bands }) => {
+    expect(rasterBands(pdfSlices(3600, height))).toEqual(bands);
   });
 });

@@ -84,13 +84,39 @@ async function jpegBytes(canvas: HTMLCanvasElement): Promise<Uint8Array> {
 }
 
 /**
- * One page's image: a white canvas as wide as the whole image, the report's background
- * painted on it, and the page's slice of the report rasterised on its own on top. Rasterising page by page keeps one page's pixels
- * in memory at a time; the whole image of a long report (3,600 × 60,000 px for
- * 20,000 px) would be close to a gigabyte.
+ * Pages rasterised in one pass. One pass per page costs the rasteriser's fixed work
+ * (a copy of the whole document, its styles read afresh) on every page: measured in
+ * the window on a 20,683 px report, 12 passes had not finished after 10 minutes
+ * while one pass took 6.4. One pass for everything needs a canvas as high as the
+ * whole image, which grows with the report without bound (860 MB of pixels for
+ * 20,000 px, past the 268 million pixels of a 16,384 px square at 25,000 px).
+ * Bands of 6 pages (112 million pixels, 450 MB) bound the canvas and keep the
+ * passes few.
  */
-async function pageImage(container: HTMLElement, width: number, height: number, slice: PdfSlice, rasterise: Rasterise) {
-  const band = await rasterise(container, { top: slice.top / PDF_SCALE, height: slice.height / PDF_SCALE, width, layoutHeight: height });
+export const PAGES_PER_BAND = 6;
+
+/** A band of the image rasterised in one pass: its top row and height in image pixels. */
+export interface RasterBand {
+  top: number;
+  height: number;
+}
+
+/** The slices grouped into bands of up to `pagesPerBand` pages, from the top. */
+export function rasterBands(slices: PdfSlice[], pagesPerBand = PAGES_PER_BAND): RasterBand[] {
+  const bands: RasterBand[] = [];
+  for (let k = 0; k < slices.length; k += pagesPerBand) {
+    const group = slices.slice(k, k + pagesPerBand);
+    const last = group[group.length - 1];
+    bands.push({ top: group[0].top, height: last.top + last.height - group[0].top });
+  }
+  return bands;
+}
+
+/**
+ * One page's image: a white canvas as wide as the whole image, the report's background
+ * painted on it, and the page's slice of its band on top.
+ */
+async function pageImage(band: HTMLCanvasElement, bandTop: number, width: number, height: number, slice: PdfSlice) {
   const page = document.createElement("canvas");
   try {
     page.width = width * PDF_SCALE;
@@ -101,11 +127,10 @@ async function pageImage(container: HTMLElement, width: number, height: number, 
     context.setTransform(PDF_SCALE, 0, 0, PDF_SCALE, 0, -slice.top);
     paintReportBackground(context, width, height);
     context.setTransform(1, 0, 0, 1, 0, 0);
-    context.drawImage(band, 0, 0);
+    context.drawImage(band, 0, slice.top - bandTop, band.width, slice.height, 0, 0, band.width, slice.height);
     return await jpegBytes(page);
   } finally {
     // Give the pixels back now rather than at the next collection.
-    band.width = band.height = 0;
     page.width = page.height = 0;
   }
 }
@@ -118,10 +143,19 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
   // A report laid out to nothing (no width or height) would give a blank page.
   if (slices.length === 0 || width === 0) throw new Error("The report was laid out empty");
   const pdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
-  for (const [k, slice] of slices.entries()) {
-    const image = await pageImage(container, width, height, slice, rasterise);
-    if (k > 0) pdf.addPage();
-    pdf.addImage(image, "JPEG", PAGE_MARGIN_MM, PAGE_MARGIN_MM, CONTENT_WIDTH_MM, slice.heightMm, undefined, "FAST");
+  let k = 0;
+  for (const band of rasterBands(slices)) {
+    const canvas = await rasterise(container, { top: band.top / PDF_SCALE, height: band.height / PDF_SCALE, width, layoutHeight: height });
+    try {
+      for (; k < slices.length && slices[k].top < band.top + band.height; k++) {
+        const slice = slices[k];
+        const image = await pageImage(canvas, band.top, width, height, slice);
+        if (k > 0) pdf.addPage();
+        pdf.addImage(image, "JPEG", PAGE_MARGIN_MM, PAGE_MARGIN_MM, CONTENT_WIDTH_MM, slice.heightMm, undefined, "FAST");
+      }
+    } finally {
+      canvas.width = canvas.height = 0;
+    }
   }
   return new Uint8Array(pdf.output("arraybuffer"));
 }
