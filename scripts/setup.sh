@@ -11,6 +11,8 @@ packages=(
   libwebkit2gtk-4.1-dev libglib2.0-dev-bin
   xvfb xauth webkit2gtk-driver imagemagick libxtst-dev
   sqlite3 libxml2-utils python3  # the front end's tests read the raw exports back with these
+  # the report checks: pdflatex with booktabs and pgfplots, pdfinfo and pdftoppm
+  texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
   nodejs npm
 )
 

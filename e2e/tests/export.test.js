@@ -9,7 +9,8 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:f
 import { join } from 'node:path';
 import { binary, makeHome } from '../lib/app.js';
 import { makeRepository, writeFiles } from '../lib/fixtures.js';
-import { byTestId, element, rowElement, seedProjects, startFrame, textOf, waitFor } from '../lib/frame.js';
+import { chooseFormat, exportLines, exportThroughMenu, menuItems, openProject } from '../lib/export-menu.js';
+import { byTestId, element, seedProjects, startFrame, waitFor } from '../lib/frame.js';
 
 const OBRIEN = ["O'Brien", 'obrien@example.com'];
 // Git keeps neither < nor > in a name.
@@ -36,41 +37,6 @@ print(json.dumps(sheets))
 `;
 
 const run = (program, args, input) => execFileSync(program, args, { encoding: 'utf8', input, stdio: ['pipe', 'pipe', 'pipe'] });
-
-const exportLines = (app) => app.consoleLines().filter((line) => /Export (successful|failed:)/.test(line));
-
-/** Opens a saved project and waits for its analysis with the export button. */
-async function openProject(app, id, name, hasGit) {
-  await (await rowElement(app.driver, id)).click();
-  await waitFor(app.driver, async () => (await textOf(app.driver, 'analysis-project-name')) === name, `the analysis of ${name}`);
-  await waitFor(
-    app.driver,
-    async () => (await app.driver.findElements(byTestId(`analysis-view`))).length > 0 &&
-      (await (await element(app.driver, 'analysis-view')).getAttribute('data-has-git')) === String(hasGit),
-    `git history ${hasGit ? 'found' : 'absent'}`,
-  );
-}
-
-const menuItems = (app) =>
-  app.driver.executeScript(`
-    const menu = document.querySelector('[data-testid="export-menu"]');
-    return menu && [...menu.querySelectorAll('[data-testid="export-section"], [role="menuitem"]')].map((item) => item.textContent);`);
-
-async function chooseFormat(app, id, screenshot) {
-  if (!(await menuItems(app))) await (await element(app.driver, 'export-button')).click();
-  await element(app.driver, 'export-menu');
-  if (screenshot) await app.screenshot(screenshot);
-  await (await element(app.driver, `export-option-${id}`)).click();
-}
-
-/** Exports through the menu and waits for the console's verdict; answers the new console lines. */
-async function exportThroughMenu(app, id, screenshot) {
-  const before = exportLines(app).length;
-  await chooseFormat(app, id, screenshot);
-  await waitFor(app.driver, async () => exportLines(app).length > before, `the ${id} export's console line`, 30_000);
-  await waitFor(app.driver, async () => (await (await element(app.driver, 'export-button')).isEnabled()), 'the export button enabled again');
-  return exportLines(app).slice(before);
-}
 
 describe('exporting a repository with awkward names', () => {
   let app;

@@ -11,15 +11,15 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { writeProject } from './overview.js';
 
-const FILES = 200_000;
-const COMMITS = 20_000;
+export const FILES = 200_000;
+export const COMMITS = 20_000;
 const HISTORY_FILES = 500;
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const FORMATS = ['raw-json', 'raw-csv', 'raw-sql', 'raw-xml'];
-const MEASURES = { model: 'tallyra:export-model', text: 'tallyra:export-text', write: 'tallyra:export-write' };
+export const MEASURES = { model: 'tallyra:export-model', text: 'tallyra:export-text', write: 'tallyra:export-write' };
 
 /** 200,000 files in the work tree (untracked) and a generated first-parent history of 20,000 commits. */
-function writeRepository(root) {
+export function writeRepository(root) {
   writeProject(root, FILES);
   const git = (args, input) => execFileSync('git', ['-C', root, ...args], { input, maxBuffer: 1 << 30, env: { ...process.env, GIT_CONFIG_NOSYSTEM: '1' } });
   git(['init', '-q', '-b', 'main']);
@@ -28,7 +28,7 @@ function writeRepository(root) {
 }
 
 /** In the page: opens the project and waits for its overview with git history found. */
-const openProject = (app, bench, name) =>
+export const openProject = (app, bench, name) =>
   bench.inPage(app, async (name) => {
     const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) => r.textContent.includes(name));
     row.click();
@@ -40,7 +40,7 @@ const openProject = (app, bench, name) =>
   }, name);
 
 /** In the page: one export through the menu; its total time, phases and the longest frame gap. */
-const exportOnce = (app, bench, format, measures) =>
+export const exportOnce = (app, bench, format, measures) =>
   bench.inPage(app, async (format, measures) => {
     const tools = window.__bench;
     performance.clearMeasures();

@@ -11,6 +11,9 @@ import { rawCsv } from "./raw-csv";
 import { rawJson } from "./raw-json";
 import { rawSql } from "./raw-sql";
 import { rawXml } from "./raw-xml";
+import { htmlReport } from "./html-report";
+import { latexReport } from "./latex-report";
+import { markdownReport } from "./markdown-report";
 import { AWKWARD_COMMITS, AWKWARD_CONTRIBUTORS } from "./test-model";
 import { flowWriter } from "./writers";
 
@@ -52,13 +55,16 @@ async function expectedText(write: (model: ExportModel) => Iterable<string>, pro
   return [...write(model!)].join("");
 }
 
-describe("the raw formats", () => {
+describe("the text formats", () => {
   it.each([
     ["raw-json", "My App", "My App.json", "JSON", "json", rawJson],
     ["raw-csv", "My App", "My App.csv", "CSV", "csv", rawCsv],
     ["raw-sql", "  Trimmed  ", "Trimmed.sql", "SQL", "sql", rawSql],
     ["raw-xml", "   ", "code-analysis.xml", "XML", "xml", rawXml],
     ["raw-json", "", "code-analysis.json", "JSON", "json", rawJson],
+    ["visual-html", "My App", "My App.html", "HTML", "html", htmlReport],
+    ["visual-markdown", "My App", "My App.md", "Markdown", "md", markdownReport],
+    ["visual-latex", "My App", "My App.tex", "LaTeX", "tex", latexReport],
   ] as const)("%s of %j: offers %s with one filter and writes the text there", async (id, name, file, filter, extension, write) => {
     await expect(exportProject(id, subject({ projectName: name }))).resolves.toBe(true);
     expect(dialogs()).toEqual([{ op: "dialog.save", defaultPath: file, filters: [{ name: filter, extensions: [extension] }] }]);
@@ -96,10 +102,18 @@ describe("the raw formats", () => {
   });
 });
 
-describe("formats that are not raw data", () => {
-  it.each(["visual-html", "visual-pdf", "visual-markdown", "visual-latex", "raw-yaml", ""])("%j is not exported", async (id) => {
+describe("formats with a flow of their own, and unknown ids", () => {
+  it.each(["raw-yaml", "", "VISUAL-HTML"])("%j is not exported", async (id) => {
     await expect(exportProject(id, subject())).resolves.toBe(false);
     expect(native.shellOps).toEqual([]);
+  });
+
+  it("the PDF offers My App.pdf with its filter; without a 2D canvas (jsdom) it writes nothing and says false", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await expect(exportProject("visual-pdf", subject())).resolves.toBe(false);
+    expect(dialogs()).toEqual([{ op: "dialog.save", defaultPath: "My App.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] }]);
+    expect(native.shellOps.filter((op) => String(op.op).startsWith("fs."))).toEqual([]);
+    expect(document.querySelector(".pdf-export-root")).toBeNull();
   });
 
   it("a format with its own flow gets the model and the base name, and its answer is the result", async () => {

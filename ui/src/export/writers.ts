@@ -1,9 +1,13 @@
 // What each export format writes. A text format is a function from the model to
 // its text (one string, or pieces in order); a format with a flow of its own
 // (its own dialog, bytes) gets the model and the base file name and says whether
-// it wrote a file. Formats without an entry are not available yet.
+// it wrote a file.
 import type { ExportFormatId } from "./formats";
+import { htmlReport } from "./html-report";
+import { latexReport } from "./latex-report";
+import { markdownReport } from "./markdown-report";
 import type { ExportModel } from "./model";
+import { exportPdfReport } from "./pdf-export";
 import { rawCsv } from "./raw-csv";
 import { rawJson } from "./raw-json";
 import { rawSql } from "./raw-sql";
@@ -24,4 +28,8 @@ export const FORMAT_WRITERS: FormatWriters = {
   "raw-csv": textWriter(rawCsv, "text/csv"),
   "raw-sql": textWriter(rawSql, "application/sql"),
   "raw-xml": textWriter(rawXml, "application/xml"),
+  "visual-html": textWriter(htmlReport, "text/html"),
+  "visual-pdf": flowWriter((model, baseName) => exportPdfReport(model, baseName)),
+  "visual-markdown": textWriter(markdownReport, "text/markdown"),
+  "visual-latex": textWriter(latexReport, "application/x-tex"),
 };

@@ -1,0 +1,267 @@
+// The LaTeX report: booktabs long tables and pgfplots pictures, compiled with pdflatex.
+import { formatOneDecimal, formatPercent } from "@/core/format";
+import { escapeLatex as tex } from "./escape";
+import { sharesOfSum, weeklyNet } from "./report-charts";
+import type { ReportModel } from "./report-model";
+import { DAILY_ROWS } from "./markdown-report";
+
+/** Numbers in tables: rounded, without separators. */
+const int = (value: number): string => String(Math.round(value) || 0);
+
+/**
+ * A row's first cell; one that opens with "[" is kept from being read as the optional
+ * argument of the previous row's "\\" by an empty group in front.
+ */
+const firstCell = (escaped: string): string => (escaped.startsWith("[") ? `{}${escaped}` : escaped);
+
+/** A booktabs long table with its header repeated on every page; "No data" when empty. */
+export function latexTable(spec: string, headers: string[], rows: string[][]): string[] {
+  const header = [`${headers.map(tex).join(" & ")} \\\\`];
+  const body = rows.length
+    ? rows.map((cells) => `${cells.map((cell, k) => (k === 0 ? firstCell(tex(cell)) : tex(cell))).join(" & ")} \\\\`)
+    : [`\\multicolumn{${headers.length}}{c}{No data} \\\\`];
+  return [
+    `\\begin{longtable}{${spec}}`,
+    "\\toprule",
+    ...header,
+    "\\midrule",
+    "\\endfirsthead",
+    "\\toprule",
+    ...header,
+    "\\midrule",
+    "\\endhead",
+    ...body,
+    "\\bottomrule",
+    "\\end{longtable}",
+  ];
+}
+
+/**
+ * Pairs a picture plots at most. pdflatex's default main memory holds a few thousand
+ * plotted pairs, not the 20,000 of a long history, and it reads at most 200,000
+ * characters a line; longer series are thinned to evenly spaced pairs that keep their
+ * own x, the first and the last.
+ */
+export const PICTURE_PAIR_LIMIT = 1000;
+
+export function thinPairs<T>(pairs: T[], limit = PICTURE_PAIR_LIMIT): T[] {
+  if (pairs.length <= limit) return pairs;
+  return Array.from({ length: limit }, (_, i) => pairs[Math.round((i * (pairs.length - 1)) / (limit - 1))]);
+}
+
+/** A pgfplots picture of (x, y) pairs; the single pair (0,0) when there is none. */
+export function latexPicture(title: string, xLabel: string, yLabel: string, style: string, pairs: [number, number][]): string[] {
+  const coordinates = pairs.length ? thinPairs(pairs).map(([x, y]) => `(${x},${y})`).join(" ") : "(0,0)";
+  return [
+    "\\begin{tikzpicture}",
+    `\\begin{axis}[width=\\linewidth,height=6cm,title={${title}},xlabel={${xLabel}},ylabel={${yLabel}}]`,
+    `\\addplot[${style}] coordinates {${coordinates}};`,
+    "\\end{axis}",
+    "\\end{tikzpicture}",
+  ];
+}
+
+const PREAMBLE = [
+  "\\documentclass{article}",
+  "\\usepackage[T1]{fontenc}",
+  "\\usepackage[utf8]{inputenc}",
+  "\\usepackage[margin=1in]{geometry}",
+  "\\usepackage{booktabs}",
+  "\\usepackage{longtable}",
+  "\\usepackage{pgfplots}",
+  "\\pgfplotsset{compat=1.18}",
+  "\\begin{document}",
+];
+
+const subsubsection = (title: string, table: string[]): string[] => [`\\subsubsection*{${title}}`, ...table, ""];
+
+const metricTable = (rows: [string, number][]): string[] =>
+  latexTable("lr", ["Metric", "Value"], rows.map(([metric, value]) => [metric, int(value)]));
+
+function overviewLines({ overview }: ReportModel["visual"]): string[] {
+  const { topMetrics: top, summaryRows, codeLanguageData, codeDistributionData, languageBreakdownData } = overview;
+  const shares = sharesOfSum(codeLanguageData.map((d) => d.value));
+  return [
+    "\\subsection*{Overview}",
+    "\\begin{itemize}",
+    `\\item Total files: ${top.totalFiles}`,
+    `\\item Total lines: ${top.totalLines}`,
+    `\\item Total code: ${top.totalCode}`,
+    `\\item Main language: ${tex(top.mainLanguage)}`,
+    "\\end{itemize}",
+    "",
+    ...subsubsection(
+      "Global Statistics",
+      latexTable(
+        "lrrrrr",
+        ["Scope", "Total files", "Total lines", "Mean", "Median", "Std dev"],
+        summaryRows.map((r) => [
+          r.label,
+          int(r.totalFiles),
+          int(r.totalLines),
+          formatOneDecimal(r.mean),
+          formatOneDecimal(r.median),
+          formatOneDecimal(r.stdDeviation),
+        ]),
+      ),
+    ),
+    ...subsubsection(
+      "Code Language Distribution",
+      latexTable(
+        "lrrr",
+        ["Language", "Files", "Code lines", "Share"],
+        codeLanguageData.map((d, k) => [d.name, int(d.files), int(d.value), formatPercent(shares[k])]),
+      ),
+    ),
+    ...subsubsection(
+      "Code Line Distribution",
+      latexTable(
+        "lrrl",
+        ["Segment", "Lines", "Share", "Color"],
+        codeDistributionData.map((d) => [d.name, int(d.value), formatPercent(d.percentage), d.color]),
+      ),
+    ),
+    ...subsubsection(
+      "Language Breakdown",
+      latexTable(
+        "lrrrrr",
+        ["Language", "Files", "Total", "Code", "Comments", "Blank"],
+        languageBreakdownData.map(({ name, stats }) => [
+          name,
+          int(stats.files),
+          int(stats.total),
+          int(stats.code),
+          int(stats.comment),
+          int(stats.blank),
+        ]),
+      ),
+    ),
+  ];
+}
+
+function evolutionLines({ evolution }: ReportModel["visual"]): string[] {
+  const { generalStats: g, allTimeStats: a, locPoints, weeklyChanges, dailyChanges } = evolution;
+  return [
+    "\\subsection*{Evolution}",
+    ...metricTable([
+      ["Snapshots", g.snapshots],
+      ["Active weeks", g.activeWeeks],
+      ["Active days", g.activeDays],
+      ["Age (days)", g.ageDays],
+      ["Cumulated additions", g.cumulatedAdditions],
+      ["Cumulated deletions", g.cumulatedDeletions],
+      ["Peak LOC", a.peakLoc],
+      ["Biggest bump", a.biggestBump],
+      ["Longest streak (days)", a.longestStreakDays],
+      ["Longest inactivity (days)", a.longestInactivityDays],
+    ]),
+    "",
+    ...subsubsection(
+      "Weekly Changes",
+      latexTable(
+        "lrrr",
+        ["Week", "Additions", "Deletions", "Net"],
+        weeklyChanges.map((w) => [w.week, int(w.additions), int(w.deletions), int(weeklyNet(w))]),
+      ),
+    ),
+    ...subsubsection(
+      "Daily Changes (last 30 points)",
+      latexTable(
+        "lrr",
+        ["Date", "Additions", "Deletions"],
+        dailyChanges.slice(-DAILY_ROWS).map((d) => [d.date, int(d.additions), int(d.deletions)]),
+      ),
+    ),
+    "\\subsubsection*{Evolution Charts}",
+    ...latexPicture(
+      "Lines of Code Evolution",
+      "Snapshot",
+      "LOC",
+      "color=blue,mark=*",
+      locPoints.map((p, k) => [k + 1, Math.round(p.totalLoc)]),
+    ),
+    "",
+    ...latexPicture(
+      "Weekly Net Changes",
+      "Week rank",
+      "Net lines",
+      "ybar,fill=teal",
+      weeklyChanges.map((w, k) => [k + 1, Math.round(weeklyNet(w))]),
+    ),
+    "",
+  ];
+}
+
+/** Contributors shown in the LaTeX bar picture. */
+export const TOP_CONTRIBUTORS = 10;
+
+function contributorsLines({ contributors: view }: ReportModel["visual"]): string[] {
+  const { totalCommits, totalLines, contributors, mainContributor: main } = view;
+  const mainLines = main
+    ? subsubsection(
+        "Main Contributor",
+        latexTable(
+          "lllrrrr",
+          ["Pseudo", "Name", "Email", "Commits", "Commit %", "Lines", "Line %"],
+          [
+            [
+              main.pseudo,
+              main.name,
+              main.email || "N/A",
+              int(main.commits),
+              formatPercent(main.commit_percentage),
+              int(main.lines),
+              formatPercent(main.line_percentage),
+            ],
+          ],
+        ),
+      )
+    : [];
+  return [
+    "\\subsection*{Contributors}",
+    ...metricTable([
+      ["Total commits", totalCommits],
+      ["Total lines", totalLines],
+      ["Contributors", contributors.length],
+    ]),
+    "",
+    ...mainLines,
+    ...subsubsection(
+      "Contributors Table",
+      latexTable(
+        "lrrrrlll",
+        ["Contributor", "Commits", "Commit %", "Lines", "Line %", "Lines/commit", "First commit", "Last commit"],
+        contributors.map((c) => [
+          c.pseudo,
+          int(c.commits),
+          formatPercent(c.commit_percentage),
+          int(c.lines),
+          formatPercent(c.line_percentage),
+          formatOneDecimal(c.lines_per_commit),
+          c.first_commit_date,
+          c.last_commit_date,
+        ]),
+      ),
+    ),
+    ...latexPicture(
+      "Contributor LOC Share (Top 10)",
+      "Contributor Rank",
+      "Lines",
+      "ybar,fill=teal",
+      contributors.slice(0, TOP_CONTRIBUTORS).map((c, k) => [k + 1, Math.round(c.lines)]),
+    ),
+  ];
+}
+
+export function latexReport(model: ReportModel): string {
+  return [
+    ...PREAMBLE,
+    `\\section*{${tex(model.projectName)} - Visual Export}`,
+    `Generated at: ${tex(model.generatedAtIso)}`,
+    "",
+    ...overviewLines(model.visual),
+    ...evolutionLines(model.visual),
+    ...contributorsLines(model.visual),
+    "\\end{document}",
+  ].join("\n");
+}
