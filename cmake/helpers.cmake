@@ -17,3 +17,24 @@ function(tallyra_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
+
+# tallyra_fuzz_target(NAME SOURCES ... DEPS ... INPUTS FOLDER): a fuzz target
+# (a source defining LLVMFuzzerTestOneInput) and the folder of inputs it
+# starts from, which also keeps every input that once found a fault. Every
+# build registers NAME_inputs with CTest, which runs the target on each input
+# of the folder; with TALLYRA_FUZZ the target is also built as the libFuzzer
+# program NAME, listed in fuzz_targets.txt for scripts/fuzz.sh.
+function(tallyra_fuzz_target name)
+  cmake_parse_arguments(ARG "" "INPUTS" "SOURCES;DEPS" ${ARGN})
+  set(inputs ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INPUTS})
+  add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/src/main/fuzz/replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+  add_test(NAME ${name}_inputs COMMAND ${name}_replay ${inputs})
+  if(TALLYRA_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_targets ${name})
+    set_property(GLOBAL APPEND PROPERTY TALLYRA_FUZZ_TARGETS "${name} $<TARGET_FILE:${name}> ${inputs}")
+  endif()
+endfunction()
