@@ -150,19 +150,16 @@ inline void add_first_byte(std::uint64_t (&bits)[4], std::string_view marker) {
   bits[c >> 6] |= std::uint64_t{1} << (c & 63);
 }
 
-// Bytes at the end of [begin, end) that start a character cut short; the
-// character's length is read from its first byte as UTF-8 announces it.
-inline std::size_t cut_character(const unsigned char* begin, const unsigned char* end) {
-  for (std::size_t back = 1; back <= 3 && back <= static_cast<std::size_t>(end - begin); ++back) {
-    const unsigned char c = end[-static_cast<std::ptrdiff_t>(back)];
-    if ((c & 0xC0) == 0x80) continue;
-    const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return want > back ? back : 0;
-  }
+// Bytes at the end of [begin, end) that may start a White_Space character
+// the piece cuts short (only those change how a line is trimmed; markers are
+// compared from a kept copy of the line's start). A character never spans a
+// line feed.
+inline std::size_t cut_white_space(const unsigned char* begin, const unsigned char* end) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (size >= 1 && white_space_length_of_lead(end[-1]) > 1) return 1;
+  if (size >= 2 && white_space_length_of_lead(end[-2]) > 2 && end[-1] != '\n') return 2;
   return 0;
 }
-
-inline std::size_t announced_length(unsigned char lead) { return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1; }
 
 }  // namespace
 
@@ -184,19 +181,19 @@ void LineCounter::add(std::string_view piece) {
   auto* const end = begin + piece.size();
   if (held_size_ > 0) {
     // Complete the character the previous piece cut.
-    const std::size_t want = announced_length(held_[0]);
-    while (held_size_ < want && begin < end) held_[held_size_++] = *begin++;
-    if (held_size_ < want) return;
+    const std::size_t want = white_space_length_of_lead(held_[0]);
+    while (held_size_ < want && begin < end && *begin != '\n') held_[held_size_++] = *begin++;
+    if (held_size_ < want && begin == end) return;
     feed(held_, held_ + held_size_);
     held_size_ = 0;
   }
-  const std::size_t cut = cut_character(begin, end);
+  const std::size_t cut = cut_white_space(begin, end);
   feed(begin, end - cut);
   for (const unsigned char* p = end - cut; p < end; ++p) held_[held_size_++] = *p;
 }
 
 LineCounts LineCounter::finish() {
-  // A character still cut here is not valid UTF-8; count its bytes as they are.
+  // A character still cut here is not White_Space; count its bytes as they are.
   if (held_size_ > 0) feed(held_, held_ + held_size_);
   held_size_ = 0;
   if (line_.open) end_open_line();

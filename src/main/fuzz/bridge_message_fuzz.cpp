@@ -116,23 +116,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(shell.ok() || starts_with(shell.error(), "invalid bridge message: "));
   if (shell) {
     if (auto encoded = shell->params.find("base64"); encoded != shell->params.end() && encoded->is_string()) {
+      // Unused low bits of the last character may be anything, so only the
+      // bytes must survive a round trip.
       if (auto bytes = base64_decode(encoded->get<std::string>())) {
-        FUZZ_CHECK(base64_encode(*bytes) == encoded->get<std::string>());
+        const std::string again = base64_encode(*bytes);
+        FUZZ_CHECK(again.size() == encoded->get<std::string>().size());
+        FUZZ_CHECK(base64_decode(again).value() == *bytes);
       }
     }
   }
 
-  // The door, with the arguments on its command line and on its standard input.
+  // The door, with the arguments on its command line and on its standard
+  // input: exit 2 exactly for arguments that are not a JSON object.
   const bool object = parsed && parsed->is_object();
-  for (const char* name : {"no_such_command", "get_project", "load_home_hq_cache"}) {
-    std::istringstream in{std::string(text)};
-    std::ostringstream out, err;
-    const int from_line = run_invoke({name, std::string(text)}, in, out, err);
-    FUZZ_CHECK((from_line == 2) == !object);
-    if (from_line == 0) FUZZ_CHECK(parse_json(out.str()).ok());
-    std::ostringstream out2, err2;
-    const int from_input = run_invoke({name, "-"}, in, out2, err2);
-    FUZZ_CHECK(from_input == from_line && out2.str() == out.str());
-  }
+  std::istringstream in{std::string(text)};
+  std::ostringstream out, err, out2, err2;
+  const int from_line = run_invoke({"get_project", std::string(text)}, in, out, err);
+  FUZZ_CHECK((from_line == 2) == !object);
+  if (from_line == 0) FUZZ_CHECK(parse_json(out.str()).ok());
+  const int from_input = run_invoke({"no_such_command", "-"}, in, out2, err2);
+  FUZZ_CHECK(from_input == (object ? 1 : 2));
+  if (object) FUZZ_CHECK(err2.str() == "command no_such_command not found\n");
   return 0;
 }

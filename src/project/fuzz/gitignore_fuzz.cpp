@@ -111,9 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   whole.add_file_contents(rules);
   const Gitignore matcher = std::move(whole).build();
 
-  // The same rules in two parts cut at a line feed, and line by line.
+  // The same rules in two parts cut at a line feed (a byte-order mark counts
+  // only at the start of a file, so the second part may not begin with one),
+  // and line by line.
   GitignoreBuilder halves;
-  const std::size_t middle = rules.find('\n', rules.size() / 2);
+  std::size_t middle = rules.find('\n', rules.size() / 2);
+  if (middle != std::string_view::npos && rules.substr(middle + 1).starts_with("\xEF\xBB\xBF"))
+    middle = std::string_view::npos;
   halves.add_file_contents(rules.substr(0, middle == std::string_view::npos ? rules.size() : middle + 1));
   if (middle != std::string_view::npos) halves.add_file_contents(rules.substr(middle + 1));
   const Gitignore from_halves = std::move(halves).build();
