@@ -4,13 +4,20 @@
 #   get_loc_diff          vs  git log --first-parent --numstat   (goal <= 1.3)
 #   get_commit_activity   vs  get_loc_diff                       (goal <= 3)
 #   naive tree counting   vs  memoised, on a prefix of the history
-# plus peak memory, and checks that the fast and plain paths agree.
+# plus peak memory, and checks that the fast and plain paths agree; then
+# the history cache, each command in processes of its own:
+#   warm (cache filled)        vs  cold (empty cache)        (goal <= 0.05)
+#   after 10 new commits       vs  cold                      (goal <= 0.10)
+#   cold                       vs  the reference binary      (goal <= 1.10)
+# and the size of the cache entry.
 #
 # Usage: bench/git_bench.sh            (build first: scripts/build.sh)
 # Environment: TALLYRA (binary, default build/tallyra), BENCH_DIR (default
 # build/bench-git; the generated repository is kept there and reused),
 # COMMITS (20000), FILES (5000), PREFIX (commits of the naive run, 400),
-# RUNS (timed runs of each command, default 3; the median is printed).
+# RUNS (timed runs of each command, default 3; the median is printed),
+# REFERENCE (a binary built from the code to compare cold runs with; default:
+# this binary with the cache off), ONLY=cache (skip the first part).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${TALLYRA:-build/tallyra}")
@@ -23,6 +30,8 @@ mkdir -p "$work"
 work=$(realpath "$work")
 repo=$work/history-$commits-$files.git
 export GIT_CONFIG_NOSYSTEM=1 HOME=$work/home
+# Everything up to the cache section measures computing, not the cache.
+export TALLYRA_HISTORY_CACHE=0
 mkdir -p "$HOME"
 
 install_missing() {
@@ -54,11 +63,14 @@ git -C "$repo" rev-list --first-parent --reverse main | sed -n "${prefix}p" > "$
 args() { printf '{"path":"%s"}' "$1"; }
 
 # median_of NAME -- COMMAND...: runs it $runs times; sets $wall (median
-# seconds) and $rss (largest peak resident set, MiB).
+# seconds) and $rss (largest peak resident set, MiB). $before_each, when
+# set, is run (untimed) before each run.
+before_each=
 median_of() {
   local name=$1; shift 2
   local times=() peak=0 out
   for ((i = 0; i < runs; i++)); do
+    [[ -n $before_each ]] && $before_each
     /usr/bin/time -o "$work/time.txt" -f "%e %M" "$@" >/dev/null 2>&1
     out=$(tail -1 "$work/time.txt")
     times+=("${out% *}")
@@ -78,6 +90,12 @@ echo
 
 # Warm the page cache.
 git -C "$repo" cat-file --batch-all-objects --batch-check >/dev/null
+status=0
+check() {
+  if cmp -s "$2" "$3"; then echo "same answers: $1"; else echo "DIFFERENT answers: $1"; status=1; fi
+}
+
+if [[ ${ONLY:-} != cache ]]; then
 
 median_of "git log --first-parent --numstat" -- git -C "$repo" log --first-parent --diff-merges=first-parent \
   --no-renames --numstat main
@@ -105,10 +123,6 @@ echo "get_commit_activity / get_loc_diff:      $(ratio "$activity_wall" "$diff_w
 echo "naive / memoised counting (prefix):      $(ratio "$naive_wall" "$memo_wall")"
 
 # The answers must not depend on the path taken.
-check() {
-  if cmp -s "$2" "$3"; then echo "same answers: $1"; else echo "DIFFERENT answers: $1"; status=1; fi
-}
-status=0
 "$binary" invoke get_commit_activity "$(args "$short")" >"$work/memo.json"
 TALLYRA_NAIVE_TREE_COUNT=1 TALLYRA_LIBRARY_DIFF=1 "$binary" invoke get_commit_activity "$(args "$short")" >"$work/naive.json"
 check "memoised + pruned diff vs naive + libgit2 diff (prefix)" "$work/memo.json" "$work/naive.json"
@@ -124,4 +138,80 @@ ours=$(python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(sum(v[
 theirs=$(git -C "$repo" log --first-parent --diff-merges=first-parent --no-renames --numstat --format= main |
   awk '$1 ~ /^[0-9]+$/ {a += $1; d += $2} END {print a, d}')
 echo "lines added and deleted: get_loc_diff $ours, git log $theirs"
+fi
+
+# The history cache. A second repository shares the objects and has two
+# branches: base (the generated history) and main (10 more commits on it).
+echo
+moved=$work/moved-$commits-$files.git
+if [[ ! -f $moved/ready ]]; then
+  rm -rf "$moved"
+  git init -q --bare "$moved"
+  echo "$repo/objects" > "$moved/objects/info/alternates"
+  base_id=$(git -C "$repo" rev-parse main)
+  git -C "$moved" update-ref refs/heads/base "$base_id"
+  paths=$(git -C "$repo" ls-tree -r --name-only main | awk '/\.(py|go|c)$/ && n++ < 10')
+  {
+    i=0
+    for path in $paths; do
+      i=$((i + 1))
+      echo "commit refs/heads/main"
+      echo "committer Bench <bench@example.com> $((1900000000 + i * 3600)) +0000"
+      message="commit $i"
+      echo "data ${#message}"; echo "$message"
+      [[ $i -eq 1 ]] && echo "from $base_id"
+      echo "M 100644 inline $path"
+      content=$(git -C "$repo" cat-file -p "main:$path"; printf 'added %d\n' $i)
+      echo "data $(printf '%s\n' "$content" | wc -c)"; printf '%s\n' "$content"
+    done
+  } | git -C "$moved" fast-import --quiet
+  touch "$moved/ready"
+fi
+reference=${REFERENCE:-}
+cache=$work/cache
+export XDG_CACHE_HOME=$cache
+empty_cache() { rm -rf "$cache"; }
+filled_for_base() {
+  rm -rf "$cache"; cp -a "$work/cache-base" "$cache"
+  git -C "$moved" symbolic-ref HEAD refs/heads/main
+}
+git -C "$moved" symbolic-ref HEAD refs/heads/base
+rm -rf "$cache"
+for command in get_contributor_count get_loc_diff get_contributors_dashboard_data get_commit_activity \
+  get_loc_evolution; do
+  TALLYRA_HISTORY_CACHE=1 "$binary" invoke $command "$(args "$moved")" >/dev/null
+done
+rm -rf "$work/cache-base"; cp -a "$cache" "$work/cache-base"
+git -C "$moved" symbolic-ref HEAD refs/heads/base
+
+printf '%-44s %10s %10s %10s %10s   %s\n' "" "today" "cold" "warm" "+10" "warm/cold +10/cold cold/today"
+for command in get_contributor_count get_loc_diff get_contributors_dashboard_data get_commit_activity \
+  get_loc_evolution; do
+  if [[ -n $reference ]]; then
+    median_of "$command, reference binary" -- "$reference" invoke $command "$(args "$repo")" >/dev/null
+  else
+    median_of "$command, cache off" -- "$binary" invoke $command "$(args "$repo")" >/dev/null
+  fi
+  today=$wall
+  before_each=empty_cache
+  median_of "$command, cold" -- env TALLYRA_HISTORY_CACHE=1 "$binary" invoke $command "$(args "$repo")" >/dev/null
+  cold=$wall
+  before_each=
+  median_of "$command, warm" -- env TALLYRA_HISTORY_CACHE=1 "$binary" invoke $command "$(args "$repo")" >/dev/null
+  warm=$wall
+  before_each=filled_for_base
+  median_of "$command, +10" -- env TALLYRA_HISTORY_CACHE=1 "$binary" invoke $command "$(args "$moved")" >/dev/null
+  more=$wall
+  before_each=
+  git -C "$moved" symbolic-ref HEAD refs/heads/base
+  printf '%-44s %9.2fs %9.2fs %9.2fs %9.2fs   %9s %8s %11s\n' "$command" "$today" "$cold" "$warm" "$more" \
+    "$(ratio "$warm" "$cold")" "$(ratio "$more" "$cold")" "$(ratio "$cold" "$today")"
+done
+TALLYRA_HISTORY_CACHE=1 "$binary" invoke get_commit_activity "$(args "$repo")" >/dev/null
+TALLYRA_HISTORY_CACHE=1 "$binary" invoke get_loc_evolution "$(args "$repo")" >/dev/null
+echo "cache entry with every part, $(git -C "$repo" rev-list --first-parent --count main) commits:" \
+  "$(du -k "$cache"/tallyra/history/*.idx | awk '{s += $1} END {print s}') KiB"
+TALLYRA_HISTORY_CACHE=0 "$binary" invoke get_commit_activity "$(args "$moved")" >"$work/uncached.json"
+TALLYRA_HISTORY_CACHE=1 "$binary" invoke get_commit_activity "$(args "$moved")" >"$work/cached.json"
+check "get_commit_activity from the cache vs without (+10)" "$work/uncached.json" "$work/cached.json"
 exit $status

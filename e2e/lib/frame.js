@@ -34,6 +34,14 @@ export async function startFrame(options) {
 
 export const isPresent = async (driver, id) => (await driver.findElements(byTestId(id))).length > 0;
 
+/**
+ * The text of the first element with the test id, or null when there is none.
+ * WebKitWebDriver's getText answers "" for an element cut with an ellipsis
+ * (overflow hidden), so this reads textContent instead.
+ */
+export const textOf = (driver, id) =>
+  driver.executeScript(`return document.querySelector('[data-testid="' + arguments[0] + '"]')?.textContent ?? null`, id);
+
 /** What the frame shows: its view, compact flag and the sidebar's state. */
 export const frameState = (driver) =>
   driver.executeScript(`

@@ -25,9 +25,14 @@ import {
   waitFor,
   waitForRowIds,
   startFrame,
+  textOf,
 } from '../lib/frame.js';
 
 const project = (id, name) => ({ id, name, path: id });
+
+/** The value shown on one of the overview's metric cards (cut with an ellipsis, so read as textContent). */
+const metricValue = (driver, id) =>
+  driver.executeScript(`return document.querySelector('[data-testid="metric-' + arguments[0] + '"] [data-testid="metric-value"]').textContent`, id);
 
 /** Waits until the store holds exactly these projects. */
 async function waitForStored(app, expected, message = 'stored projects') {
@@ -67,10 +72,7 @@ test('a scanned folder is listed and opened; renaming the open project renames i
   const { driver } = app;
   const analysed = async (name) => {
     await waitFor(driver, async () => (await frameState(driver)).view === 'analysis', `the analysis of ${name}`);
-    return waitFor(driver, async () => {
-      const title = (await driver.findElements(byTestId('analysis-project-name')))[0];
-      return title && (await title.getText()) === name;
-    }, `the analysis shows ${name}`);
+    return waitFor(driver, async () => (await textOf(driver, 'analysis-project-name')) === name, `the analysis shows ${name}`);
   };
   const activeRows = async () => (await projectRows(driver)).filter((row) => row.active).map((row) => row.id);
   try {
@@ -82,8 +84,8 @@ test('a scanned folder is listed and opened; renaming the open project renames i
     await waitForRowIds(driver, [webapp, tools, '/nowhere/long'], 'the scanned folder is listed first');
     assert.deepEqual((await projectRows(driver))[0], { id: webapp, name: 'webapp', active: true });
     assert.deepEqual(await activeRows(), [webapp]);
-    assert.equal(await driver.findElement(byTestId('analysis-total-files')).getText(), '2 files');
-    assert.equal(await driver.findElement(byTestId('analysis-total-lines')).getText(), '5 lines');
+    assert.equal(await metricValue(driver, 'total-files'), '2');
+    assert.equal(await metricValue(driver, 'total-lines'), '5');
     await waitForStored(app, [project(webapp, 'webapp'), project(tools, 'Tools'), project('/nowhere/long', longName)]);
     // A long name is cut with an ellipsis inside the row.
     const cut = await driver.executeScript(
@@ -96,7 +98,7 @@ test('a scanned folder is listed and opened; renaming the open project renames i
     // A row opens its project without saving it again; the highlight follows.
     await (await rowElement(driver, tools)).click();
     await analysed('Tools');
-    assert.equal(await driver.findElement(byTestId('analysis-total-files')).getText(), '1 files');
+    assert.equal(await metricValue(driver, 'total-files'), '1');
     assert.deepEqual(await activeRows(), [tools]);
     await driver.findElement(byTestId('nav-home')).click();
     await element(driver, 'home-view');

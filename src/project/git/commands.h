@@ -1,8 +1,8 @@
 #pragma once
-// The git history commands. Each opens the repository at its "path", walks
-// the first-parent chain from HEAD and frees every handle before answering.
-// None of them fails: a folder that is not a readable repository with
-// commits gives the empty answer.
+// The git history commands: projections of the repository's history index
+// (history_index.h), which is read from the cache or built for the
+// first-parent chain from HEAD. None of them fails: a folder that is not a
+// readable repository with commits gives the empty answer.
 #include <cstdint>
 #include <string_view>
 
@@ -22,7 +22,7 @@ Json commit_activity(std::string_view path, const HistoryOptions& options);
 Json loc_diff(std::string_view path, const HistoryOptions& options);
 
 // Distinct contributor keys over the first-parent chain.
-std::uint64_t contributor_count(std::string_view path);
+std::uint64_t contributor_count(std::string_view path, const HistoryOptions& options = {});
 
 // The `ContributorsDashboardData` record.
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options);

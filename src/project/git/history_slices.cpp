@@ -44,11 +44,11 @@ std::vector<Slice> history_slices(std::size_t commits, std::size_t workers) {
   return slices;
 }
 
-void for_each_history_index(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+void for_each_history_index(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
                             const std::function<void(git_repository* repo, Direction direction,
                                                      const NextIndex& next)>& work) {
-  const std::size_t workers = history_workers(session.ids.size(), options);
-  const auto slices = history_slices(session.ids.size(), workers);
+  const std::size_t workers = history_workers(chain.ids.size(), options);
+  const auto slices = history_slices(chain.ids.size(), workers);
   std::vector<std::unique_ptr<SliceCursor>> cursors;
   for (const auto& slice : slices) cursors.push_back(std::make_unique<SliceCursor>(slice));
 
@@ -64,10 +64,10 @@ void for_each_history_index(std::string_view path, const HistorySession& session
       if (auto repo = open_repository(owned_path)) run(repo->get(), worker);
     });
   }
-  run(session.repo.get(), 0);
+  run(chain.repo, 0);
   for (auto& thread : threads) thread.join();
   // Slices whose workers could not open the repository.
-  for (std::size_t worker = 2; worker < workers; worker += 2) run(session.repo.get(), worker);
+  for (std::size_t worker = 2; worker < workers; worker += 2) run(chain.repo, worker);
 }
 
 }  // namespace tallyra

@@ -38,12 +38,13 @@ std::vector<Slice> history_slices(std::size_t commits, std::size_t workers);
 using NextIndex = std::function<std::optional<std::size_t>()>;
 
 // Runs `work(repo, direction, next)` once per worker; `work` calls `next`
-// until it answers none and handles each index it gets. The first worker
-// runs on the calling thread with `session.repo`; the others on threads of
+// until it answers none and handles each index it gets (an index into
+// `chain.ids`). The first worker runs on the calling thread with
+// `chain.repo`; the others on threads of
 // their own, each opening `path` again. Whatever a worker could not take
 // (its repository would not open) is worked through on the calling thread
 // at the end. Every index is handed out exactly once.
-void for_each_history_index(std::string_view path, const HistorySession& session, const HistoryOptions& options,
+void for_each_history_index(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
                             const std::function<void(git_repository* repo, Direction direction,
                                                      const NextIndex& next)>& work);
 

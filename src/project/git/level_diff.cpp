@@ -1,16 +1,56 @@
 #include "project/git/level_diff.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "project/git/tree_entries.h"
 
 namespace tallyra {
 namespace {
 
+// Every folder path met, once: its parent and its name. A folder's full path
+// is spelled out only where a blob below it is listed, so a deep tree costs
+// memory in proportion to its number of folders, not to the sum of their
+// path lengths.
+class FolderNames {
+ public:
+  static constexpr std::uint32_t kRoot = 0;
+
+  std::uint32_t child(std::uint32_t parent, std::string_view name) {
+    std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
+    key += name;
+    auto [at, added] = index_.try_emplace(std::move(key), static_cast<std::uint32_t>(nodes_.size()));
+    if (added) nodes_.push_back({parent, std::string(name)});
+    return at->second;
+  }
+
+  // "" for the root, else the names joined and ended by "/".
+  std::string path(std::uint32_t folder) const {
+    std::vector<std::uint32_t> chain;
+    for (; folder != kRoot; folder = nodes_[folder].parent) chain.push_back(folder);
+    std::string path;
+    for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+      path += nodes_[*at].name;
+      path += '/';
+    }
+    return path;
+  }
+
+ private:
+  struct Node {
+    std::uint32_t parent;
+    std::string name;
+  };
+  std::vector<Node> nodes_{{kRoot, ""}};
+  std::unordered_map<std::string, std::uint32_t> index_;
+};
+
 // Two versions of one folder (either may be absent) in one commit.
 struct FolderPair {
-  std::string path;  // "" for the root, else ending in "/"
+  std::uint32_t folder;  // in `FolderNames`
   git_oid old_id;
   git_oid new_id;
   bool has_old;
@@ -26,14 +66,15 @@ class LevelWalker {
   // Diffs one level; fills the next. False when a tree cannot be read.
   bool level(std::vector<FolderPair>& pairs, std::vector<FolderPair>& next) {
     std::stable_sort(pairs.begin(), pairs.end(), [](const FolderPair& a, const FolderPair& b) {
-      if (int order = a.path.compare(b.path)) return order < 0;
+      if (a.folder != b.folder) return a.folder < b.folder;
       return a.commit < b.commit;
     });
     TreePtr latest;  // the last version read of the current folder
-    const std::string* latest_path = nullptr;
+    const FolderPair* latest_pair = nullptr;
     for (const FolderPair& pair : pairs) {
-      if (!latest_path || *latest_path != pair.path) latest.reset();
-      latest_path = &pair.path;
+      if (!latest_pair || latest_pair->folder != pair.folder) latest.reset();
+      latest_pair = &pair;
+      folder_path_.reset();
       TreePtr old_owner, new_owner;
       const git_tree* old_tree = nullptr;
       const git_tree* new_tree = nullptr;
@@ -80,7 +121,7 @@ class LevelWalker {
   void one_side(const git_tree_entry* entry, bool deleted) {
     const git_oid* id = git_tree_entry_id(entry);
     if (is_tree(entry)) {
-      next_->push_back({folder_path(entry), deleted ? *id : git_oid{}, deleted ? git_oid{} : *id, deleted, !deleted,
+      next_->push_back({subfolder(entry), deleted ? *id : git_oid{}, deleted ? git_oid{} : *id, deleted, !deleted,
                         pair_->commit});
     } else if (is_submodule(entry)) {
       // A submodule reads as the one line "Subproject commit <id>".
@@ -95,7 +136,7 @@ class LevelWalker {
     const git_oid* new_id = git_tree_entry_id(new_entry);
     const bool same_id = git_oid_equal(old_id, new_id);
     if (is_tree(old_entry)) {
-      if (!same_id) next_->push_back({folder_path(old_entry), *old_id, *new_id, true, true, pair_->commit});
+      if (!same_id) next_->push_back({subfolder(old_entry), *old_id, *new_id, true, true, pair_->commit});
     } else if (mode_type(old_entry) != mode_type(new_entry)) {  // libgit2 splits a type change in two
       one_side(old_entry, true);
       one_side(new_entry, false);
@@ -109,12 +150,11 @@ class LevelWalker {
     }
   }
 
-  std::string folder_path(const git_tree_entry* entry) const {
-    return pair_->path + git_tree_entry_name(entry) + "/";
-  }
+  std::uint32_t subfolder(const git_tree_entry* entry) { return names_.child(pair_->folder, git_tree_entry_name(entry)); }
 
   void blob(const git_tree_entry* entry, const git_oid* old_id, const git_oid* new_id) {
-    BlobChange change{pair_->path + git_tree_entry_name(entry), {}, {}, old_id != nullptr, new_id != nullptr,
+    if (!folder_path_) folder_path_ = names_.path(pair_->folder);
+    BlobChange change{*folder_path_ + git_tree_entry_name(entry), {}, {}, old_id != nullptr, new_id != nullptr,
                       pair_->commit};
     if (old_id) change.old_id = *old_id;
     if (new_id) change.new_id = *new_id;
@@ -126,12 +166,14 @@ class LevelWalker {
   std::vector<BlobChange>& blobs_;
   const FolderPair* pair_ = nullptr;
   std::vector<FolderPair>* next_ = nullptr;
+  FolderNames names_;
+  std::optional<std::string> folder_path_;  // of `pair_`, once a blob needs it
 };
 
 }  // namespace
 
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs) {
+                std::vector<BlobChange>& blobs, std::vector<char>& unread) {
   // The roots: a commit tree that cannot be read means no changes, a parent
   // tree that cannot be read means an empty old side. Both are read here in
   // history order, which for the one root folder is also the cheap order.
@@ -139,17 +181,22 @@ bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::v
   TreePtr previous;
   for (const RootPair& root : roots) {
     TreePtr tree = lookup_tree(repo, root.tree_id);
-    if (!tree) continue;
+    if (!tree) {
+      unread[root.commit] = 1;
+      continue;
+    }
     bool has_old = false;
     if (root.has_parent_tree) {
       if (previous && git_oid_equal(git_tree_id(previous.get()), &root.parent_tree_id)) has_old = true;
       else has_old = lookup_tree(repo, root.parent_tree_id) != nullptr;
+      if (!has_old) unread[root.commit] = 1;
     }
     if (has_old && git_oid_equal(&root.parent_tree_id, &root.tree_id)) {
       previous = std::move(tree);
       continue;  // nothing changed
     }
-    pairs.push_back({"", has_old ? root.parent_tree_id : git_oid{}, root.tree_id, has_old, true, root.commit});
+    pairs.push_back({FolderNames::kRoot, has_old ? root.parent_tree_id : git_oid{}, root.tree_id, has_old, true,
+                     root.commit});
     previous = std::move(tree);
   }
   LevelWalker walker(repo, direct, blobs);

@@ -28,8 +28,9 @@ struct RootPair {
 // against an empty tree (as `commit_line_changes` does). Fails as soon as any
 // other tree cannot be read: the caller then diffs commit by commit.
 // Unchanged subtrees are never read: on success every tree of every commit
-// has been read at the commit that introduced it.
+// has been read at the commit that introduced it. Sets `unread[commit]` for
+// the commits whose own or parent's root tree could not be read.
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs);
+                std::vector<BlobChange>& blobs, std::vector<char>& unread);
 
 }  // namespace tallyra

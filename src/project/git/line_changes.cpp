@@ -16,9 +16,9 @@ DiffResult library_tree_diff(git_repository* repo, const git_tree* old_tree, con
            static_cast<std::int64_t>(git_diff_stats_deletions(stats.get()))}};
 }
 
-CommitChanges commit_line_changes(git_repository* repo, const git_commit* commit) {
+CommitChanges commit_line_changes(git_repository* repo, const git_commit* commit, bool cut) {
   CommitPtr parent;
-  if (git_commit_parentcount(commit) > 0) {
+  if (!cut && git_commit_parentcount(commit) > 0) {
     git_commit* raw = nullptr;
     if (git_commit_parent(&raw, commit, 0) == 0) parent.reset(raw);
   }

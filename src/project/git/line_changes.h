@@ -21,8 +21,9 @@ struct CommitChanges {
 // parent's tree (an empty tree when there is no parent or it cannot be read)
 // and the commit's tree, summed over every file. Never fails: any failure
 // counts as zero changes; no commit tree gives zero changes and no tree.
-// This is the reference `history_line_changes` must agree with.
-CommitChanges commit_line_changes(git_repository* repo, const git_commit* commit);
+// This is the reference `history_line_changes` must agree with. A commit a
+// shallow clone was cut at (`cut`) is taken as having no parent, as git does.
+CommitChanges commit_line_changes(git_repository* repo, const git_commit* commit, bool cut = false);
 
 // The same diff and statistics for two trees; absent when the diff or its
 // statistics fail. `old_tree` may be null (an empty tree).

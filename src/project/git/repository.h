@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "main/result.h"
+#include "project/git/history_session.h"
 #include "project/git/libgit2.h"
 
 namespace tallyra {
@@ -22,9 +25,24 @@ struct HistoryEntry {
   std::int64_t time;  // committer time, seconds since the epoch
 };
 
-// The ids of the first-parent chain ending at HEAD, root first. Fails when
-// HEAD names no commit (an empty repository) or the walk breaks.
+// The commits a shallow clone was cut at, from the repository's shallow
+// file: git takes them as having no parents (their parents are not there).
+// Empty for a whole repository.
+ShallowCommits read_shallow_commits(git_repository* repo);
+
+// The ids of the first-parent chain ending at HEAD, root first; in a
+// shallow clone it ends at the first commit it was cut at. Fails when HEAD
+// names no commit (an empty repository) or the walk breaks.
 Result<std::vector<git_oid>> first_parent_ids(git_repository* repo);
+
+// The first-parent chain ending at `head` (root first), found from an earlier
+// chain `known` (root first) by following first parents back from `head`
+// until a commit of `known` is met; only the new commits are read. Absent
+// when a commit on the way cannot be read or more than `max_new` of them are
+// new: the full walk then decides. Commits in `cut` have no parents.
+std::optional<std::vector<git_oid>> extend_first_parent_chain(git_repository* repo, const git_oid& head,
+                                                               std::span<const git_oid> known, std::size_t max_new,
+                                                               const ShallowCommits& cut);
 
 // The first-parent chain with commit times, root first. Ids whose commit
 // cannot be read are left out. The commands use `first_parent_ids` and read

@@ -1,5 +1,7 @@
 #include "project/git/tree_diff.h"
 
+#include "project/git/attribute_state.h"
+
 #include "project/git/tree_entries.h"
 #include "project/git/tree_lines.h"
 
@@ -7,72 +9,70 @@
 #include <vector>
 
 namespace tallyra {
-namespace {
-
-// Restores the path to its length on leaving a tree entry.
-class PathScope {
- public:
-  PathScope(std::string& path, const git_tree_entry* entry, bool as_folder) : path_(path), length_(path.size()) {
-    path_ += git_tree_entry_name(entry);
-    if (as_folder) path_ += '/';
-  }
-  ~PathScope() { path_.resize(length_); }
-  PathScope(const PathScope&) = delete;
-  PathScope& operator=(const PathScope&) = delete;
-
- private:
-  std::string& path_;
-  size_t length_;
-};
-
-}  // namespace
 
 TreeChanges TreeDiffer::changes(const git_tree* old_tree, const git_tree* new_tree, std::uint32_t commit) {
   result_ = {};
   commit_ = commit;
   path_.clear();
-  result_.ok = old_tree ? diff_trees(old_tree, new_tree) : whole_tree(new_tree, Side::kNew);
+  Stack stack;
+  enter(stack, nullptr, old_tree, nullptr, new_tree, nullptr);
+  result_.ok = walk(stack);
   if (!result_.ok) result_.blobs.clear();
   return std::move(result_);
 }
 
-bool TreeDiffer::diff_trees(const git_tree* old_tree, const git_tree* new_tree) {
-  const auto old_entries = ordered_entries(old_tree);
-  const auto new_entries = ordered_entries(new_tree);
-  size_t i = 0, j = 0;
-  while (i < old_entries.size() || j < new_entries.size()) {
-    int order;
-    if (i == old_entries.size()) order = 1;
-    else if (j == new_entries.size()) order = -1;
-    else order = git_tree_entry_cmp(old_entries[i], new_entries[j]);
+void TreeDiffer::enter(Stack& stack, TreePtr old_owner, const git_tree* old_tree, TreePtr new_owner,
+                       const git_tree* new_tree, const git_tree_entry* entry) {
+  Frame frame{std::move(old_owner), std::move(new_owner), old_tree, new_tree, {}, {}, 0, 0, path_.size()};
+  if (old_tree) frame.old_entries = ordered_entries(old_tree);
+  if (new_tree) frame.new_entries = ordered_entries(new_tree);
+  if (entry) {
+    path_ += git_tree_entry_name(entry);
+    path_ += '/';
+  }
+  stack.push_back(std::move(frame));
+}
+
+bool TreeDiffer::walk(Stack& stack) {
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const bool old_left = frame.old_next < frame.old_entries.size();
+    const bool new_left = frame.new_next < frame.new_entries.size();
+    if (!old_left && !new_left) {
+      for (const git_tree* tree : {frame.old_tree, frame.new_tree})
+        if (tree) readable_[*git_tree_id(tree)] = true;
+      path_.resize(frame.path_length);
+      stack.pop_back();
+      continue;
+    }
+    // Entries are taken before the call: it may push and move `frame`.
+    const int order = !old_left   ? 1
+                      : !new_left ? -1
+                                  : git_tree_entry_cmp(frame.old_entries[frame.old_next],
+                                                       frame.new_entries[frame.new_next]);
     bool ok;
-    if (order < 0) ok = one_side(old_entries[i++], Side::kOld);
-    else if (order > 0) ok = one_side(new_entries[j++], Side::kNew);
-    else {
-      ok = both_sides(old_entries[i], new_entries[j]);
-      ++i;
-      ++j;
+    if (order < 0) {
+      ok = one_side(stack, frame.old_entries[frame.old_next++], Side::kOld);
+    } else if (order > 0) {
+      ok = one_side(stack, frame.new_entries[frame.new_next++], Side::kNew);
+    } else {
+      const git_tree_entry* old_entry = frame.old_entries[frame.old_next++];
+      const git_tree_entry* new_entry = frame.new_entries[frame.new_next++];
+      ok = both_sides(stack, old_entry, new_entry);
     }
     if (!ok) return false;
   }
-  readable_[*git_tree_id(old_tree)] = true;
-  readable_[*git_tree_id(new_tree)] = true;
   return true;
 }
 
-bool TreeDiffer::whole_tree(const git_tree* tree, Side side) {
-  for (const git_tree_entry* entry : ordered_entries(tree))
-    if (!one_side(entry, side)) return false;
-  readable_[*git_tree_id(tree)] = true;
-  return true;
-}
-
-bool TreeDiffer::one_side(const git_tree_entry* entry, Side side) {
-  const bool folder = is_tree(entry);
-  PathScope scope(path_, entry, folder);
-  if (folder) {
+bool TreeDiffer::one_side(Stack& stack, const git_tree_entry* entry, Side side) {
+  if (is_tree(entry)) {
     TreePtr subtree = lookup_tree(repo_, *git_tree_entry_id(entry));
-    return subtree && whole_tree(subtree.get(), side);
+    if (!subtree) return false;
+    const git_tree* raw = subtree.get();
+    if (side == Side::kOld) enter(stack, std::move(subtree), raw, nullptr, nullptr, entry);
+    else enter(stack, nullptr, nullptr, std::move(subtree), raw, entry);
+    return true;
   }
   if (is_submodule(entry)) {
     // A submodule reads as the one line "Subproject commit <id>".
@@ -80,37 +80,39 @@ bool TreeDiffer::one_side(const git_tree_entry* entry, Side side) {
     return true;
   }
   const git_oid* id = git_tree_entry_id(entry);
-  if (side == Side::kOld) blob_change(id, nullptr);
-  else blob_change(nullptr, id);
+  if (side == Side::kOld) blob_change(entry, id, nullptr);
+  else blob_change(entry, nullptr, id);
   return true;
 }
 
-bool TreeDiffer::both_sides(const git_tree_entry* old_entry, const git_tree_entry* new_entry) {
+bool TreeDiffer::both_sides(Stack& stack, const git_tree_entry* old_entry, const git_tree_entry* new_entry) {
   const git_oid* old_id = git_tree_entry_id(old_entry);
   const git_oid* new_id = git_tree_entry_id(new_entry);
   const bool same_id = git_oid_equal(old_id, new_id);
-  if (is_tree(old_entry)) {
+  if (is_tree(old_entry)) {  // a folder only ever pairs with a folder: they sort as "name/"
     if (same_id) return readable(*old_id);
-    PathScope scope(path_, old_entry, true);
     TreePtr old_tree = lookup_tree(repo_, *old_id);
     TreePtr new_tree = lookup_tree(repo_, *new_id);
-    return old_tree && new_tree && diff_trees(old_tree.get(), new_tree.get());
+    if (!old_tree || !new_tree) return false;
+    const git_tree* old_raw = old_tree.get();
+    const git_tree* new_raw = new_tree.get();
+    enter(stack, std::move(old_tree), old_raw, std::move(new_tree), new_raw, old_entry);
+    return true;
   }
   if (mode_type(old_entry) != mode_type(new_entry))  // libgit2 splits a type change in two
-    return one_side(old_entry, Side::kOld) && one_side(new_entry, Side::kNew);
+    return one_side(stack, old_entry, Side::kOld) && one_side(stack, new_entry, Side::kNew);
   if (same_id) return true;  // unchanged, or only the executable bit moved
   if (is_submodule(old_entry)) {
     ++result_.direct.deletions;
     ++result_.direct.additions;
     return true;
   }
-  PathScope scope(path_, old_entry, false);
-  blob_change(old_id, new_id);
+  blob_change(old_entry, old_id, new_id);
   return true;
 }
 
-void TreeDiffer::blob_change(const git_oid* old_id, const git_oid* new_id) {
-  BlobChange change{path_, {}, {}, old_id != nullptr, new_id != nullptr, commit_};
+void TreeDiffer::blob_change(const git_tree_entry* entry, const git_oid* old_id, const git_oid* new_id) {
+  BlobChange change{path_ + git_tree_entry_name(entry), {}, {}, old_id != nullptr, new_id != nullptr, commit_};
   if (old_id) change.old_id = *old_id;
   if (new_id) change.new_id = *new_id;
   result_.blobs.push_back(std::move(change));
@@ -118,17 +120,43 @@ void TreeDiffer::blob_change(const git_oid* old_id, const git_oid* new_id) {
 
 bool TreeDiffer::readable(const git_oid& tree_id) {
   if (auto known = readable_.find(tree_id); known != readable_.end()) return known->second;
-  bool ok = false;
-  if (TreePtr tree = lookup_tree(repo_, tree_id)) {
-    ok = true;
-    const size_t count = git_tree_entrycount(tree.get());
-    for (size_t i = 0; i < count && ok; ++i) {
-      const git_tree_entry* entry = git_tree_entry_byindex(tree.get(), i);
-      if (entry && is_tree(entry)) ok = readable(*git_tree_entry_id(entry));
+  struct Visit {
+    git_oid id;
+    TreePtr tree;
+    std::size_t next = 0;
+  };
+  std::vector<Visit> stack;
+  const auto fail = [&](const git_oid& id) {
+    readable_[id] = false;
+    for (const Visit& visit : stack) readable_[visit.id] = false;
+    return false;
+  };
+  TreePtr tree = lookup_tree(repo_, tree_id);
+  if (!tree) return fail(tree_id);
+  stack.push_back({tree_id, std::move(tree)});
+  while (!stack.empty()) {
+    Visit& visit = stack.back();
+    const std::size_t count = git_tree_entrycount(visit.tree.get());
+    const git_tree_entry* subtree = nullptr;
+    while (visit.next < count && !subtree) {
+      const git_tree_entry* entry = git_tree_entry_byindex(visit.tree.get(), visit.next++);
+      if (entry && is_tree(entry)) subtree = entry;
     }
+    if (!subtree) {
+      readable_[visit.id] = true;
+      stack.pop_back();
+      continue;
+    }
+    const git_oid id = *git_tree_entry_id(subtree);
+    if (auto known = readable_.find(id); known != readable_.end()) {
+      if (!known->second) return fail(id);
+      continue;
+    }
+    TreePtr child = lookup_tree(repo_, id);
+    if (!child) return fail(id);
+    stack.push_back({id, std::move(child)});
   }
-  readable_[tree_id] = ok;
-  return ok;
+  return true;
 }
 
 }  // namespace tallyra
@@ -148,6 +176,7 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
   // The blob last read at the current path: usually the old side of the
   // path's next change.
   BlobPtr latest;
+  DeepPathAttributes deep(repo);
   const std::string* latest_path = nullptr;
   for (const BlobChange& change : changes) {
     if (failed[change.commit]) continue;
@@ -167,9 +196,11 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
     }
     if (ok && change.has_new) ok = (new_blob = lookup_blob(repo, change.new_id)) != nullptr;
     LineChanges changed;
-    if (ok)
-      ok = git_diff_blobs(old_blob, change.path.c_str(), new_blob.get(), change.path.c_str(), nullptr, nullptr,
-                          nullptr, nullptr, count_diff_line, &changed) == 0;
+    if (ok) {
+      const char* path = deep.none_apply(change.path) ? nullptr : change.path.c_str();
+      ok = git_diff_blobs(old_blob, path, new_blob.get(), path, nullptr, nullptr, nullptr, nullptr, count_diff_line,
+                          &changed) == 0;
+    }
     if (!ok) {
       failed[change.commit] = 1;
       continue;

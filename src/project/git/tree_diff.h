@@ -41,7 +41,8 @@ struct TreeChanges {
 // read, so that each commit succeeds or fails on its own as libgit2's diff
 // would. It remembers, per tree id, that the whole subtree can be read
 // (libgit2's diff reads every subtree, so an unreadable one fails it even
-// where nothing changed). One per call and thread; not thread-safe.
+// where nothing changed). The walk keeps its own stack, so trees of any
+// depth are fine. One per call and thread; not thread-safe.
 class TreeDiffer {
  public:
   explicit TreeDiffer(git_repository* repo) : repo_(repo) {}
@@ -52,11 +53,24 @@ class TreeDiffer {
  private:
   enum class Side { kOld, kNew };
 
-  bool diff_trees(const git_tree* old_tree, const git_tree* new_tree);
-  bool whole_tree(const git_tree* tree, Side side);
-  bool one_side(const git_tree_entry* entry, Side side);
-  bool both_sides(const git_tree_entry* old_entry, const git_tree_entry* new_entry);
-  void blob_change(const git_oid* old_id, const git_oid* new_id);
+  // Two versions of a folder being compared, or one (the other is null)
+  // being added or deleted whole.
+  struct Frame {
+    TreePtr old_owner, new_owner;  // empty for the caller's trees
+    const git_tree* old_tree;
+    const git_tree* new_tree;
+    std::vector<const git_tree_entry*> old_entries, new_entries;
+    std::size_t old_next = 0, new_next = 0;
+    std::size_t path_length;  // of `path_` outside this folder
+  };
+  using Stack = std::vector<Frame>;
+
+  void enter(Stack& stack, TreePtr old_owner, const git_tree* old_tree, TreePtr new_owner, const git_tree* new_tree,
+             const git_tree_entry* entry);
+  bool walk(Stack& stack);
+  bool one_side(Stack& stack, const git_tree_entry* entry, Side side);
+  bool both_sides(Stack& stack, const git_tree_entry* old_entry, const git_tree_entry* new_entry);
+  void blob_change(const git_tree_entry* entry, const git_oid* old_id, const git_oid* new_id);
   bool readable(const git_oid& tree_id);
 
   git_repository* repo_;

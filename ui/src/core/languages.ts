@@ -50,6 +50,7 @@ export function categoryOf(lookups: LanguageLookups, name: string): Category {
 }
 
 let catalogRequest: Promise<LanguageLookups> | undefined;
+let catalogLookups: LanguageLookups | undefined;
 
 /**
  * The lookups over the catalog. The first caller starts the one `get_all_languages`
@@ -57,14 +58,22 @@ let catalogRequest: Promise<LanguageLookups> | undefined;
  * catalog until the page is reloaded.
  */
 export function loadLanguageLookups(fetchCatalog: () => Promise<LanguageDef[] | null> = getAllLanguages): Promise<LanguageLookups> {
-  catalogRequest ??= fetchCatalog().then(
-    (catalog) => buildLookups(Array.isArray(catalog) ? catalog : []),
-    () => buildLookups([]),
-  );
+  catalogRequest ??= fetchCatalog()
+    .then(
+      (catalog) => buildLookups(Array.isArray(catalog) ? catalog : []),
+      () => buildLookups([]),
+    )
+    .then((lookups) => (catalogLookups = lookups));
   return catalogRequest;
+}
+
+/** The lookups once the catalog request has settled; undefined before. */
+export function settledLanguageLookups(): LanguageLookups | undefined {
+  return catalogLookups;
 }
 
 /** Forgets the memoised catalog; only tests need this. */
 export function resetLanguageCatalogForTests(): void {
   catalogRequest = undefined;
+  catalogLookups = undefined;
 }

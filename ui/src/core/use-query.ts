@@ -1,6 +1,6 @@
 // React bindings of the shared cache and the language catalog for the screens.
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
-import { loadLanguageLookups, type LanguageLookups } from "./languages";
+import { loadLanguageLookups, settledLanguageLookups, type LanguageLookups } from "./languages";
 import { queryCache, type QueryCache, type QuerySnapshot } from "./query-cache";
 
 /** The current snapshot of a cache entry; re-renders whenever the entry changes. */
@@ -10,9 +10,12 @@ export function useQuerySnapshot<T>(key: string, cache: QueryCache = queryCache)
   return useSyncExternalStore(subscribe, snapshot, snapshot);
 }
 
-/** The language lookups once the catalog has arrived (undefined before). */
+/**
+ * The language lookups once the catalog has arrived (undefined before). A screen
+ * mounted after that has them from its first render.
+ */
 export function useLanguageLookups(): LanguageLookups | undefined {
-  const [lookups, setLookups] = useState<LanguageLookups>();
+  const [lookups, setLookups] = useState<LanguageLookups | undefined>(settledLanguageLookups);
   useEffect(() => {
     let live = true;
     void loadLanguageLookups().then((value) => {

@@ -8,6 +8,9 @@ import { createFakeNative, type FakeNative } from "@/test/fake-native";
 import { AppFrame } from "./AppFrame";
 import { SIDEBAR_WIDTH_KEY } from "./sidebar-width";
 
+// The analysis view's charts draw on a canvas, which jsdom lacks.
+vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
+
 let native: FakeNative;
 
 function setWindowWidth(width: number) {

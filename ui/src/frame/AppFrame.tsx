@@ -3,7 +3,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { cn } from "@/components/ui/cn";
 import { useMainContext } from "@/core/main-context";
 import { HomeView } from "@/home/HomeView";
-import { AnalysisView } from "@/overview/AnalysisView";
+import { AnalysisView } from "@/overview";
 import { FolderPathDialog } from "./FolderPathDialog";
 import { SettingsView } from "./SettingsView";
 import { Sidebar } from "./Sidebar";

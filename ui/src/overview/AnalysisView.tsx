@@ -1,35 +1,48 @@
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
-import { formatGrouped, formatPercent } from "@/core/format";
+import { useEffect, useMemo, useState } from "react";
 import { useMainContext } from "@/core/main-context";
+import { ContributorsTab, EvolutionTab } from "@/history";
+import { TABS, tabAvailability, usableTab, type TabId } from "./analysis-tabs";
+import { OverviewTab } from "./OverviewTab";
+import { TabBar } from "./TabBar";
+import { useContributorCount } from "./use-contributor-count";
 
-/** The "analysis" view of the current project; its tabs land here later. */
+/** The current project's analysis: a header, the tab bar, the active tab's description and its content. */
 export function AnalysisView() {
   const { scanResult, projectName, projectPath, hasGit } = useMainContext();
-  if (!scanResult) return null;
-  const languages = Object.entries(scanResult.languages).sort((a, b) => b[1].total - a[1].total);
+  const contributorCount = useContributorCount(projectPath, hasGit);
+  const availability = useMemo(() => tabAvailability(hasGit, contributorCount), [hasGit, contributorCount]);
+  const [chosen, setChosen] = useState<TabId>("overview");
+  // A tab that becomes disabled gives way to the overview at once, and stays left.
+  const active = usableTab(chosen, availability);
+  useEffect(() => {
+    if (active !== chosen) setChosen(active);
+  }, [active, chosen]);
+  const description = TABS.find((tab) => tab.id === active)!.description;
+
   return (
-    <Card data-testid="analysis-view" data-has-git={hasGit ? "true" : "false"}>
-      <CardHeader>
-        <CardTitle data-testid="analysis-project-name">{projectName}</CardTitle>
-        <CardDescription className="break-all">{projectPath}</CardDescription>
-      </CardHeader>
-      <CardContent className="flex flex-col gap-4 text-sm">
-        <div className="flex flex-wrap gap-6">
-          <span data-testid="analysis-total-files">{formatGrouped(scanResult.total_files)} files</span>
-          <span data-testid="analysis-total-lines">{formatGrouped(scanResult.total_lines)} lines</span>
-          <span>{formatGrouped(scanResult.total_code)} code</span>
+    <div className="flex flex-col gap-6" data-testid="analysis-view" data-active-tab={active} data-has-git={hasGit ? "true" : "false"}>
+      <header className="flex items-start justify-between gap-4">
+        <div className="min-w-0">
+          <h1 className="truncate text-3xl font-bold tracking-tight" title={projectName} data-testid="analysis-project-name">
+            {projectName}
+          </h1>
+          <p className="mt-1 text-sm text-muted-foreground">Project insights and analytics</p>
         </div>
-        <ul className="flex flex-col gap-1">
-          {languages.map(([name, totals]) => (
-            <li key={name} className="flex justify-between border-b py-1">
-              <span>{name}</span>
-              <span className="text-muted-foreground">
-                {formatGrouped(totals.total)} · {formatPercent(totals.percentage)}
-              </span>
-            </li>
-          ))}
-        </ul>
-      </CardContent>
-    </Card>
+        {scanResult && (
+          <div className="flex shrink-0 items-center gap-2" data-testid="analysis-header-actions">
+            {/* The export menu of the project. */}
+          </div>
+        )}
+      </header>
+      <div>
+        <TabBar active={active} availability={availability} onSelect={setChosen} />
+        <p className="border-b bg-muted/40 px-4 py-2 text-sm text-muted-foreground" data-testid="tab-description">
+          {description}
+        </p>
+      </div>
+      {active === "overview" && <OverviewTab />}
+      {active === "evolution" && hasGit && <EvolutionTab />}
+      {active === "contributors" && availability.contributors === null && <ContributorsTab />}
+    </div>
   );
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <thread>
 
@@ -22,9 +23,10 @@ struct Outcome {
   std::string out;
 };
 
-Outcome invoke(const std::string& command, const std::string& args) {
-  const std::string line =
-      std::string(TALLYRA_BINARY) + " invoke " + command + " " + shell_quote(args) + " 2>&1";
+// `cache_home`: where the history cache goes (never the user's own).
+Outcome invoke(const std::string& command, const std::string& args, const std::string& cache_home) {
+  const std::string line = "XDG_CACHE_HOME=" + shell_quote(cache_home) + " " + std::string(TALLYRA_BINARY) +
+                           " invoke " + command + " " + shell_quote(args) + " 2>&1";
   FILE* pipe = popen(line.c_str(), "r");
   std::string out;
   char buffer[4096];
@@ -47,20 +49,34 @@ TEST(HistoryCommands, ReachableByNameWithTheirArgumentChecks) {
       {"get_contributor_count", "1"},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = invoke(c.command, args);
+    const Outcome outcome = invoke(c.command, args, repo.scratch());
     EXPECT_EQ(outcome.code, 0) << outcome.out;
     EXPECT_EQ(Json::parse(outcome.out), Json::parse(c.answer)) << c.command;
   }
-  EXPECT_EQ(Json::parse(invoke("get_commit_activity", args).out).size(), 1u);
-  EXPECT_EQ(Json::parse(invoke("get_contributors_dashboard_data", args).out)["total_commits"], 1);
+  EXPECT_EQ(Json::parse(invoke("get_commit_activity", args, repo.scratch()).out).size(), 1u);
+  EXPECT_EQ(Json::parse(invoke("get_contributors_dashboard_data", args, repo.scratch()).out)["total_commits"], 1);
 
-  const Outcome missing = invoke("get_loc_diff", "{}");
+  const Outcome missing = invoke("get_loc_diff", "{}", repo.scratch());
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.out, "invalid args `path` for command `get_loc_diff`: command get_loc_diff missing required key path\n");
-  const Outcome wrong_type = invoke("get_contributors_dashboard_data", R"({"path": 5})");
+  const Outcome wrong_type = invoke("get_contributors_dashboard_data", R"({"path": 5})", repo.scratch());
   EXPECT_EQ(wrong_type.code, 1);
   EXPECT_EQ(wrong_type.out.rfind("invalid args `path` for command `get_contributors_dashboard_data`: ", 0), 0u)
       << wrong_type.out;
+}
+
+TEST(HistoryCommands, HistoryCacheLivesInTheUsersCacheFolder) {
+  ScratchRepo repo;
+  repo.write("a.py", "a\nb\n");
+  repo.commit("2024-01-03T10:00:00+00:00");
+  const std::string args = Json{{"path", repo.path()}}.dump();
+  const std::string cold = invoke("get_commit_activity", args, repo.scratch()).out;
+  std::vector<std::string> entries;
+  for (const auto& item : std::filesystem::directory_iterator(repo.scratch() + "/tallyra/history"))
+    entries.push_back(item.path().extension());
+  EXPECT_EQ(entries, std::vector<std::string>{".idx"});
+  // Another process answers from it, the same.
+  EXPECT_EQ(invoke("get_commit_activity", args, repo.scratch()).out, cold);
 }
 
 TEST(HistoryCommands, ConcurrentCallsOnOneRepositoryAgree) {

@@ -11,96 +11,27 @@
 #include "project/git/commands.h"
 #include "project/git/history_slices.h"
 #include "project/git/repository.h"
+#include "project/git/tests/awkward_history.h"
 #include "project/git/tests/scratch_repo.h"
 #include "project/git/tree_lines.h"
 
 namespace tallyra {
 namespace {
 
+using testing::Answers;
+using testing::answers;
+using testing::build_awkward_history;
+using testing::lines;
+using testing::lose_object;
 using testing::ScratchRepo;
-
-std::string lines(int count, const std::string& stem = "line") {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += stem + std::to_string(i) + "\n";
-  return text;
-}
-
-const std::string kBinaryC = std::string("\x7f" "ELF\0\0\n\x01\x02\n\0zz", 14);
-
-// Moved, copied, deleted and unchanged subtrees; a submodule added, moved on
-// and removed; symbolic links; type changes both ways; an executable-bit
-// change; an empty file; a name that is not UTF-8; a binary file of a code
-// language; an attribute that marks files binary; a merge.
-void build_awkward_history(ScratchRepo& repo) {
-  repo.write("src/app/main.py", lines(5));
-  repo.write("src/app/util.py", "");
-  repo.write("src/app/deep/er/most.go", lines(7, "go"));
-  repo.write("lib/core/a.c", lines(12, "c"));
-  repo.write("lib/core/b.h", lines(3, "h"));
-  repo.write("docs/readme.md", lines(20));
-  repo.write("bin/blob.c", kBinaryC);
-  repo.write("caf\xFF.py", lines(2));
-  repo.write("tool.sh", lines(4, "sh"));
-  repo.write("data.dat", lines(6));
-  repo.write("data.dat.c", lines(6));
-  repo.write(".gitattributes", "*.dat -diff\n");
-  repo.write("crlf.rs", "a\r\nb\r\n");
-  repo.write("noeol.js", "x\ny");
-  repo.symlink("src/app/main.py", "link.py");
-  repo.commit("2024-01-01T10:00:00+00:00");
-
-  repo.git("mv lib/core lib/kernel");
-  std::filesystem::copy(repo.path() + "/src/app", repo.path() + "/src/app2", std::filesystem::copy_options::recursive);
-  repo.write("src/app/main.py", lines(8));
-  repo.write("data.dat", lines(9));
-  repo.git("add -A");
-  repo.git("update-index --chmod=+x tool.sh");
-  repo.git("update-index --add --cacheinfo 160000,1111111111111111111111111111111111111111,vendor/sub");
-  repo.git("commit -q -m second");
-
-  repo.remove("src/app2");
-  repo.remove("noeol.js");
-  repo.symlink("crlf.rs", "noeol.js");       // file becomes a link
-  repo.remove("link.py");
-  repo.write("link.py", lines(3, "was a link"));  // link becomes a file
-  repo.remove("tool.sh");
-  repo.write("tool.sh/inner.sh", lines(2));  // file becomes a folder
-  repo.write("bin/blob.c", kBinaryC + "\nmore\n");
-  repo.git("add -A");
-  repo.git("update-index --add --cacheinfo 160000,2222222222222222222222222222222222222222,vendor/sub");
-  repo.git("commit -q -m third");
-
-  repo.git("checkout -q -b side");
-  repo.write("side/s.py", lines(11));
-  repo.write("src/app/util.py", "now\n");
-  repo.git("add side/s.py src/app/util.py");  // `add -A` would drop the submodule
-  repo.commit("2024-01-05T10:00:00+00:00", {"Side", "side@example.com"}, "side", false);
-  repo.git("checkout -q main");
-  repo.git("rm -q --cached vendor/sub");
-  repo.remove("lib/kernel/b.h");
-  repo.write("lib/kernel/b.h/x.h", lines(1));  // file becomes a folder of the same name
-  repo.commit("2024-01-06T10:00:00+00:00");
-  repo.git("merge -q --no-ff side -m merge");
-
-  repo.remove("tool.sh");
-  repo.write("tool.sh", lines(2));  // folder becomes a file again
-  repo.write("vendor/sub", "not a submodule\n");
-  repo.commit("2024-01-07T10:00:00+00:00");
-  repo.commit("2024-01-08T10:00:00+00:00");  // an empty commit: no changes at all
-}
-
-struct Answers {
-  Json evolution, activity, weeks, dashboard;
-  std::uint64_t count;
-};
-
-Answers answers(const std::string& path, HistoryOptions options) {
-  return {loc_evolution(path, options), commit_activity(path, options), loc_diff(path, options),
-          contributors_dashboard(path, options), contributor_count(path)};
-}
 
 void expect_all_paths_agree(const std::string& path) {
   const Answers reference = answers(path, {.naive_tree_count = true, .library_diff = true});
+  // Agreeing on empty answers would prove nothing.
+  ASSERT_FALSE(reference.activity.empty());
+  ASSERT_FALSE(reference.evolution.empty());
+  ASSERT_FALSE(reference.weeks.empty());
+  ASSERT_GT(reference.count, 0u);
   const HistoryOptions others[] = {
       {.naive_tree_count = false, .library_diff = false},
       {.naive_tree_count = true, .library_diff = false},
@@ -152,7 +83,7 @@ TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
     auto session = open_history(repo.path());
     ASSERT_TRUE(session);
     for (unsigned threads : {1u, 2u, 3u}) {
-      const auto changes = history_line_changes(repo.path(), *session,
+      const auto changes = history_line_changes(repo.path(), session->chain(),
                                                 {.threads = threads, .min_commits_per_thread = 1});
       ASSERT_EQ(changes.size(), session->ids.size());
       for (std::size_t k = 0; k < changes.size(); ++k) {
@@ -163,11 +94,6 @@ TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
       }
     }
   }
-}
-
-// Removes the loose object of `id` from the object database.
-void lose_object(ScratchRepo& repo, const std::string& id) {
-  std::filesystem::remove(repo.path() + "/.git/objects/" + id.substr(0, 2) + "/" + id.substr(2));
 }
 
 TEST(Equivalence, DamagedRepositoriesGiveTheSameAnswers) {
@@ -181,7 +107,6 @@ TEST(Equivalence, DamagedRepositoriesGiveTheSameAnswers) {
       {"a blob under a binary attribute", "HEAD~6:data.dat"},
       {"a root tree", "HEAD~2^{tree}"},
       {"a commit of the side line", "side"},
-      {"a commit of the first-parent chain", "HEAD~1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,6 +114,22 @@ TEST(Equivalence, DamagedRepositoriesGiveTheSameAnswers) {
     build_awkward_history(repo);
     lose_object(repo, repo.git(std::string("rev-parse ") + c.object));
     expect_all_paths_agree(repo.path());
+  }
+}
+
+TEST(Equivalence, LostCommitOfTheChainGivesEmptyAnswersOnEveryPath) {
+  // The walk cannot go past it, so there is no history to answer from.
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  lose_object(repo, repo.git("rev-parse HEAD~1"));
+  for (const HistoryOptions& options :
+       {HistoryOptions{}, HistoryOptions{.naive_tree_count = true, .library_diff = true}}) {
+    const Answers found = answers(repo.path(), options);
+    EXPECT_EQ(found.evolution, Json::array());
+    EXPECT_EQ(found.activity, Json::array());
+    EXPECT_EQ(found.weeks, Json::object());
+    EXPECT_EQ(found.count, 0u);
+    EXPECT_EQ(found.dashboard["contributors"], Json::array());
   }
 }
 
@@ -276,7 +217,7 @@ TEST(HistorySlices, EveryIndexHandedOutOnceFromBothEnds) {
     std::mutex mutex;
     std::vector<int> seen(session->ids.size(), 0);
     std::vector<Direction> directions;
-    for_each_history_index(repo.path(), *session, {.threads = threads, .min_commits_per_thread = 1},
+    for_each_history_index(repo.path(), session->chain(), {.threads = threads, .min_commits_per_thread = 1},
                            [&](git_repository*, Direction direction, const NextIndex& next) {
                              std::optional<std::size_t> last;
                              while (const auto k = next()) {

@@ -1,0 +1,59 @@
+// One ECharts instance per element: created on mount, given each new option,
+// resized with its box and disposed on unmount. Views build their options with
+// pure functions and hand them in.
+import { BarChart, LineChart, PieChart } from "echarts/charts";
+import { DataZoomComponent, GridComponent, LegendComponent, TooltipComponent } from "echarts/components";
+import { init, use, type EChartsCoreOption, type EChartsType } from "echarts/core";
+import { CanvasRenderer } from "echarts/renderers";
+import { useEffect, useRef, type ComponentProps } from "react";
+import { cn } from "./cn";
+
+// The kinds the views draw: rings, bars and stacked areas with tooltips, legends
+// and a range selector. A view needing more registers it with `use` itself.
+use([PieChart, BarChart, LineChart, GridComponent, TooltipComponent, LegendComponent, DataZoomComponent, CanvasRenderer]);
+
+export interface ChartProps extends Omit<ComponentProps<"div">, "children"> {
+  option: EChartsCoreOption;
+}
+
+/**
+ * A canvas chart filling its box (give it a height). The element carries
+ * data-rendered="true" once the first frame is drawn.
+ */
+export function Chart({ option, className, ...props }: ChartProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const chart = useRef<EChartsType | undefined>(undefined);
+
+  useEffect(() => {
+    const element = box.current!;
+    const instance = init(element, undefined, { renderer: "canvas" });
+    chart.current = instance;
+    const markRendered = () => {
+      element.dataset.rendered = "true";
+      instance.off("rendered", markRendered);
+    };
+    instance.on("rendered", markRendered);
+    let frame = 0;
+    const observer =
+      typeof ResizeObserver === "undefined"
+        ? undefined
+        : new ResizeObserver(() => {
+            cancelAnimationFrame(frame);
+            frame = requestAnimationFrame(() => instance.resize());
+          });
+    observer?.observe(element);
+    return () => {
+      observer?.disconnect();
+      cancelAnimationFrame(frame);
+      chart.current = undefined;
+      delete element.dataset.rendered;
+      instance.dispose();
+    };
+  }, []);
+
+  useEffect(() => {
+    chart.current?.setOption(option, { notMerge: true });
+  }, [option]);
+
+  return <div ref={box} className={cn("w-full", className)} data-chart="" {...props} />;
+}

@@ -1,0 +1,35 @@
+import { describe, expect, it } from "vitest";
+import { filesContaining, pathIndex } from "./path-search";
+import { scanOf } from "./test-scan";
+
+describe("filesContaining", () => {
+  const scan = scanOf([
+    ["/P/Src/Main.go", "Go", 1],
+    ["/p/src/main_test.go", "Go", 1],
+    ["/p/İstanbul/ab.md", "Markdown", 1],
+    ["/p/docs/main.md", "Markdown", 1],
+    ["/p/a\nb.md", "Markdown", 1],
+  ]);
+  const index = pathIndex(scan);
+
+  it.each([
+    { query: "main", files: [0, 1, 3] },
+    { query: "/p/src/", files: [0, 1] },
+    { query: "go", files: [0, 1] },
+    // A path whose lower-case form is longer than the path still finds what follows it.
+    { query: "ab.md", files: [2] },
+    { query: "/p/", files: [0, 1, 2, 3, 4] },
+    // A match never spans two paths.
+    { query: "go\0/p", files: [] },
+    { query: "a\nb", files: [4] },
+    { query: "zzz", files: [] },
+  ])("$query → files $files", ({ query, files }) => {
+    expect(filesContaining(index, query)).toEqual(files);
+  });
+
+  it("keeps one index per scan", () => {
+    expect(pathIndex(scan)).toBe(index);
+    expect(index.lower[0]).toBe("/p/src/main.go");
+    expect(index.starts).toHaveLength(6);
+  });
+});
