@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets in build-fuzz/ (clang, libFuzzer, ASan + UBSan) and
-# runs each for SECONDS (default 60), starting from its input folder in the
-# repository and from what earlier runs found (artifacts/fuzz/NAME/corpus).
+# Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) in build-asan/, the
+# build whose tests scripts/sanitize.sh address runs, and runs each for
+# SECONDS (default 60), starting from its input folder in the repository and
+# from what earlier runs found (artifacts/fuzz/NAME/corpus).
 # An input that breaks an invariant, crashes or takes more than 10 s is saved
 # in artifacts/fuzz/NAME/ and the script fails; once the fault is mended, copy
 # the input into the target's input folder, where every build's tests replay
@@ -11,9 +12,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYRA_FUZZ=ON \
-  -DTALLYRA_BENCHMARKS=OFF >/dev/null
-cmake --build build-fuzz --target fuzz_targets -j2 | grep -v '^\[' || true
+source scripts/sanitizers/configure.sh
+folder=$(configure_sanitized address)
+cmake --build "$folder" --target fuzz_targets -j2 | grep -v '^\[' || true
 
 status=0
 while read -r name binary inputs; do
@@ -29,5 +30,5 @@ while read -r name binary inputs; do
     grep -E 'invariant broken|ERROR: (AddressSanitizer|libFuzzer)|runtime error|Test unit written' "$work/log" >&2 || true
     status=1
   fi
-done <build-fuzz/fuzz_targets.txt
+done <"$folder/fuzz_targets.txt"
 exit $status
