@@ -22,6 +22,7 @@
 #include "main/command.h"
 #include "main/door.h"
 #include "main/fuzz/fuzz_check.h"
+#include "main/fuzz/scratch_home.h"
 #include "main/json.h"
 #include "user/scan_settings.h"
 
@@ -82,13 +83,7 @@ void check_arguments(const Json& args) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The door's store commands read from here, never from the user's store.
-  static std::string root = [] {
-    std::string pattern = "/tmp/tallyra-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-  }();
-  setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-  setenv("HOME", root.c_str(), 1);
+  use_scratch_home();
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "main/fuzz/fuzz_check.h"
+#include "main/fuzz/scratch_home.h"
 #include "user/home_cache.h"
 #include "user/project_registry.h"
 #include "user/scan_settings.h"
@@ -54,13 +55,7 @@ Result<Json> check_load(std::string_view key, DocumentShape shape) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A scratch store: the documents under test never touch the user's.
-  static std::string root = [] {
-    std::string pattern = "/tmp/tallyra-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-  }();
-  setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-  setenv("HOME", root.c_str(), 1);
+  use_scratch_home();
   return 0;
 }
 
