@@ -14,7 +14,9 @@ source scripts/sanitizers/configure.sh
 case $kind in
   address)
     selection=()
-    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+    # Full stacks on allocation: libraries built without frame pointers cut
+    # the fast ones short, and leak suppressions match on the frames below.
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
     ;;
