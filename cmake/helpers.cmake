@@ -6,6 +6,14 @@ function(tallyra_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The test binaries whose tests run threads, or a program that does: their
+# tests are labelled "threads" and also run under ThreadSanitizer
+# (scripts/sanitize.sh thread runs `ctest -L threads`). A new binary with
+# threads joins by its name here.
+set(TALLYRA_THREADED_TESTS
+    languages_tests main_tests shell_tests serve_tests project_tests project_command_tests git_tests
+    user_tests auto_scan_responsive_test bridge_message_fuzz)
+
 # tallyra_test(NAME SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
 function(tallyra_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -15,5 +23,33 @@ function(tallyra_test name)
     TALLYRA_BINARY="${PROJECT_BINARY_DIR}/tallyra"
     TALLYRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  set(properties TIMEOUT 600)
+  if(name IN_LIST TALLYRA_THREADED_TESTS)
+    list(APPEND properties LABELS threads)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# tallyra_fuzz_target(NAME SOURCES ... DEPS ... INPUTS FOLDER): a fuzz target
+# (a source defining LLVMFuzzerTestOneInput) and the folder of inputs it
+# starts from, which also keeps every input that once found a fault. Every
+# build registers NAME_inputs with CTest, which runs the target on each input
+# of the folder; with TALLYRA_FUZZ the target is also built as the libFuzzer
+# program NAME, listed in fuzz_targets.txt for scripts/fuzz.sh.
+function(tallyra_fuzz_target name)
+  cmake_parse_arguments(ARG "" "INPUTS" "SOURCES;DEPS" ${ARGN})
+  set(inputs ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INPUTS})
+  add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/src/main/fuzz/replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+  add_test(NAME ${name}_inputs COMMAND ${name}_replay ${inputs})
+  if(name IN_LIST TALLYRA_THREADED_TESTS)
+    set_tests_properties(${name}_inputs PROPERTIES LABELS threads)
+  endif()
+  if(TALLYRA_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzz_targets ${name})
+    set_property(GLOBAL APPEND PROPERTY TALLYRA_FUZZ_TARGETS "${name} $<TARGET_FILE:${name}> ${inputs}")
+  endif()
 endfunction()

@@ -13,6 +13,7 @@ packages=(
   sqlite3 libxml2-utils python3  # the front end's tests read the raw exports back with these
   # the report checks: pdflatex with booktabs and pgfplots, pdfinfo and pdftoppm
   texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
+  clang libclang-rt-dev  # the sanitizer builds and the fuzz targets
   nodejs npm
 )
 

@@ -2,8 +2,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, existsSync, symlinkSync, writeFileSync, chmodSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
-import { startApp, makeHome } from '../lib/app.js';
+import { startApp, makeHome, buildDir } from '../lib/app.js';
 
 test('the page reaches the commands through the bridge', async () => {
   const app = await startApp();
@@ -87,7 +89,10 @@ test('file operations stay inside their scope; a path picked in the save dialog 
     assert.equal(await app.shell('dialog.save', { title: 'Export', defaultPath: 'report.md' }), picked);
     await app.shell('fs.write_text', { path: picked, contents: '# Report' });
     assert.equal(readFileSync(picked, 'utf8'), '# Report');
-    await assert.rejects(app.shell('fs.write_text', { path: join(outside, 'other.md'), contents: 'x' }), /not allowed/);
+    // Only the picked file joins the scope: not its neighbours, not below it.
+    for (const path of [join(outside, 'other.md'), `${picked}/x`, `${picked}/../other.md`]) {
+      await assert.rejects(app.shell('fs.write_text', { path, contents: 'x' }), /not allowed/, path);
+    }
   } finally {
     await app.quit();
   }
@@ -98,6 +103,26 @@ test('a cancelled dialog answers null', async () => {
   try {
     assert.equal(await app.shell('dialog.open_folder'), null);
     assert.equal(await app.shell('dialog.save'), null);
+  } finally {
+    await app.quit();
+  }
+});
+
+test('a folder picked in the folder chooser joins the scope, with everything below it', async () => {
+  const home = makeHome();
+  const picked = join(home.root, 'projects');
+  mkdirSync(join(picked, 'app'), { recursive: true });
+  const app = await startApp({ home, dialogAnswer: picked });
+  try {
+    const inside = join(picked, 'app/notes.md');
+    await assert.rejects(app.shell('fs.write_text', { path: inside, contents: 'x' }), /not allowed/, 'not before it is picked');
+    assert.equal(await app.shell('dialog.open_folder', { title: 'Select a project folder' }), picked);
+    await app.shell('fs.write_text', { path: inside, contents: 'inside' });
+    assert.equal(readFileSync(inside, 'utf8'), 'inside');
+    assert.deepEqual((await app.shell('fs.read_dir', { path: picked })).map((entry) => entry.name), ['app']);
+    for (const path of [join(home.root, 'x.md'), join(picked, '../x.md'), `${picked}-other/x.md`]) {
+      await assert.rejects(app.shell('fs.write_text', { path, contents: 'x' }), /not allowed/, path);
+    }
   } finally {
     await app.quit();
   }
@@ -140,15 +165,44 @@ test('a reload while calls run does no harm', async () => {
 });
 
 test('the web view shows no other site', async () => {
+  // A site on this machine, so the outcome depends on the window alone, not on
+  // the network; every request it receives is noted.
+  const received = [];
+  const site = createServer((request, response) => {
+    received.push(request.url);
+    response.setHeader('Access-Control-Allow-Origin', '*');
+    response.end('<title>other site</title>');
+  });
+  await new Promise((resolve) => site.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${site.address().port}`;
   const app = await startApp();
   try {
-    await app.driver.executeScript('location.href = "https://example.com/"');
-    await app.driver.executeScript('location.href = "file:///etc/hostname"');
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    // The site is reachable from the window: a request of the page gets there.
+    const fetched = await app.driver.executeAsyncScript(
+      `fetch(arguments[0]).then((r) => r.text()).then(arguments[1], (e) => arguments[1]('failed: ' + e))`, `${url}/reachable`);
+    assert.equal(fetched, '<title>other site</title>');
+    assert.deepEqual(received, ['/reachable']);
+
+    // The navigation asks the window before a bridge call sent after it does
+    // (one channel, in order), so once the call is answered the window has
+    // decided. A load it let through would have been sent before a request the
+    // page makes after that answer: once that one arrives, so would the load.
+    const after = await app.driver.executeAsyncScript(
+      `const [navigated, after, done] = arguments;
+       window.stayed = true;
+       location.href = navigated;
+       setTimeout(() => window.webkit.messageHandlers.invoke.postMessage('{"command":"get_all_languages","args":{}}')
+         .then(() => fetch(after)).then((r) => r.text()).then(done, (error) => done(String(error))), 50);`,
+      `${url}/navigated`,
+      `${url}/after`,
+    );
+    assert.equal(after, '<title>other site</title>');
+    assert.deepEqual(received, ['/reachable', '/after'], 'no navigation request reached the site');
+    assert.equal(await app.driver.executeScript('return window.stayed === true'), true, 'the page was not replaced');
     assert.match(await app.driver.executeScript('return location.href'), /^tallyra:\/\/app\//);
-    assert.equal((await app.invoke('get_all_languages')).length, 53);
   } finally {
     await app.quit();
+    site.close();
   }
 });
 
@@ -159,7 +213,9 @@ test('closing the window with a dialog open ends the program', async () => {
     `window.webkit.messageHandlers.shell.postMessage(JSON.stringify({ op: 'dialog.save', defaultPath: 'report.pdf',
        filters: [{ name: 'PDF', extensions: ['pdf'] }] }));`,
   );
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  // The dialog is on screen before the window closes under it.
+  const windows = () => execFileSync(join(buildDir, 'e2e/tools/app_windows'), { encoding: 'utf8' }).split('\n');
+  await app.driver.wait(() => windows().includes('Save'), 20_000, 'the save dialog opens');
   await app.quit();
   const gone = () => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, 'utf8').split(' ')[2] === 'Z';
   for (let i = 0; i < 50 && !gone(); i++) await new Promise((resolve) => setTimeout(resolve, 100));

@@ -1,5 +1,6 @@
 #include "languages/utf8.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace tallyra {
@@ -71,6 +72,41 @@ bool is_valid_utf8(std::string_view text) {
   }
   return true;
 }
+
+std::size_t utf8_cut_tail(std::string_view text) {
+  auto* end = reinterpret_cast<const unsigned char*>(text.data()) + text.size();
+  // The lead byte of the last sequence lies at most three bytes back.
+  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+    const unsigned char c = end[-static_cast<std::ptrdiff_t>(back)];
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t want = expected_length(c);
+    return want > back ? back : 0;
+  }
+  return 0;
+}
+
+bool Utf8Checker::add(std::string_view piece) {
+  if (!valid_) return false;
+  if (held_size_ > 0) {
+    // Finish the held sequence with the first bytes of this piece.
+    const std::size_t want = expected_length(held_[0]);
+    while (held_size_ < want && !piece.empty()) {
+      held_[held_size_++] = static_cast<unsigned char>(piece.front());
+      piece.remove_prefix(1);
+    }
+    if (held_size_ < want) return true;
+    valid_ = utf8_sequence_length(held_, held_ + held_size_) == held_size_;
+    held_size_ = 0;
+    if (!valid_) return false;
+  }
+  const std::size_t cut = utf8_cut_tail(piece);
+  valid_ = is_valid_utf8(piece.substr(0, piece.size() - cut));
+  for (std::size_t i = piece.size() - cut; i < piece.size(); ++i)
+    held_[held_size_++] = static_cast<unsigned char>(piece[i]);
+  return valid_;
+}
+
+bool Utf8Checker::finish() { return valid_ && held_size_ == 0; }
 
 std::string to_valid_utf8(std::string_view text) {
   if (is_valid_utf8(text)) return std::string(text);

@@ -7,10 +7,16 @@
 
 namespace tallyra {
 
-// Bytes that can start a White_Space character.
-inline bool may_start_white_space(unsigned char c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xC2 || c == 0xE1 || c == 0xE2 || c == 0xE3;
+// The length of a White_Space character whose first byte is `c`, or 0 when
+// no White_Space character starts with it.
+inline std::size_t white_space_length_of_lead(unsigned char c) {
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (c == 0xC2) return 2;
+  return c >= 0xE1 && c <= 0xE3 ? 3 : 0;
 }
+
+// Bytes that can start a White_Space character.
+inline bool may_start_white_space(unsigned char c) { return white_space_length_of_lead(c) != 0; }
 
 // Length of the White_Space character that starts at `p` (before `end`), or 0.
 inline std::size_t white_space_length(const unsigned char* p, const unsigned char* end) {
@@ -21,7 +27,7 @@ inline std::size_t white_space_length(const unsigned char* p, const unsigned cha
   if (left < 3) return 0;
   if (c == 0xE1) return (p[1] == 0x9A && p[2] == 0x80) ? 3 : 0;
   if (c == 0xE2) {
-    if (p[1] == 0x80) return (p[2] <= 0x8A || p[2] == 0xA8 || p[2] == 0xA9 || p[2] == 0xAF) ? 3 : 0;
+    if (p[1] == 0x80) return ((p[2] >= 0x80 && p[2] <= 0x8A) || p[2] == 0xA8 || p[2] == 0xA9 || p[2] == 0xAF) ? 3 : 0;
     if (p[1] == 0x81) return p[2] == 0x9F ? 3 : 0;
     return 0;
   }

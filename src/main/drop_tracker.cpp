@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "languages/utf8.h"
 #include "main/json.h"
 
 namespace tallyra {
@@ -58,7 +59,9 @@ std::vector<std::string> paths_from_uris(const std::vector<std::string>& uris) {
   for (const auto& uri : uris) {
     gchar* path = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
     if (!path) continue;
-    paths.emplace_back(path);
+    // The page holds paths as text: one that is not UTF-8 could not be named
+    // there, and would make the whole event unwritable as JSON.
+    if (is_valid_utf8(path)) paths.emplace_back(path);
     g_free(path);
   }
   return paths;

@@ -36,7 +36,8 @@ class DropTracker {
 // The page script that dispatches one event as a window CustomEvent.
 std::string drop_event_script(const DropEvent& event);
 
-// The paths of a text/uri-list; entries that are not local files are skipped.
+// The paths of a text/uri-list; entries that are not local files, or whose
+// path is not UTF-8 text, are skipped.
 std::vector<std::string> paths_from_uris(const std::vector<std::string>& uris);
 
 }  // namespace tallyra

@@ -33,6 +33,16 @@ bool is_loopback_authority(std::string_view authority) {
 
 bool is_api_path(std::string_view path) { return path.starts_with("/api/"); }
 
+unsigned body_refusal(std::string_view path, BodyFraming framing, std::uint64_t length) {
+  const std::uint64_t limit = is_api_path(path) ? kMaxRequestBodyBytes : 0;
+  switch (framing) {
+    case BodyFraming::none: return 0;
+    case BodyFraming::unknown: return 411;
+    case BodyFraming::length: return length > limit ? 413 : 0;
+  }
+  return 400;
+}
+
 bool same_token(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   unsigned char difference = 0;

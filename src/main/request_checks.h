@@ -5,6 +5,7 @@
 // it comes from our own page: a loopback Host, no Origin other than that
 // Host's, and the token. The Host's port is not checked, so a forwarded port
 // (ssh -L 8080:127.0.0.1:1421) works.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,25 @@ inline constexpr std::string_view kTokenCookie = "tallyra_token";
 bool is_api_path(std::string_view path);
 
 Admission admit(const RequestFacts& request, const ServerIdentity& server);
+
+// The largest request body accepted: a bridge call's message. The largest the
+// page sends is the Home dashboard's cached payload (its project lists and
+// per-language rows, well under a megabyte even for thousands of projects);
+// exports in browser mode are downloads and never travel as requests.
+inline constexpr std::uint64_t kMaxRequestBodyBytes = 32u << 20;
+
+// How a request announces its body, from its headers.
+enum class BodyFraming {
+  none,     // no body
+  length,   // Content-Length
+  unknown,  // chunked, or read until the connection closes
+};
+
+// The status that refuses a request's body before any of it is read, or 0
+// when it may be read: 411 when its length is not announced (the page always
+// announces it), 413 when it is longer than the path accepts (the bridge
+// kMaxRequestBodyBytes, anything else none at all).
+unsigned body_refusal(std::string_view path, BodyFraming framing, std::uint64_t length);
 
 // Compares in time independent of where the first difference is.
 bool same_token(std::string_view a, std::string_view b);

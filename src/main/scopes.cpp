@@ -20,6 +20,13 @@ bool navigation_allowed(std::string_view uri, bool dev_server) {
 
 bool open_target_allowed(std::string_view target) {
   static const std::regex pattern(std::string(kOpenScopePattern), std::regex::ECMAScript);
+  // The expression is anchored at the start and decided by its first ten
+  // characters at most (the longest scheme, one word character, one more
+  // character), so a prefix gives the same answer. It also keeps the
+  // matcher, which recurses once per character it consumes, from running
+  // out of stack on a long target.
+  constexpr std::size_t kDecidingPrefix = 64;
+  target = target.substr(0, kDecidingPrefix);
   return std::regex_search(target.begin(), target.end(), pattern);
 }
 

@@ -16,6 +16,7 @@
 #include "main/dispatcher.h"
 #include "main/main_thread.h"
 #include "main/request_checks.h"
+#include "main/serve_connections.h"
 #include "main/shell_ops.h"
 
 namespace tallyra {
@@ -92,25 +93,34 @@ std::function<void(Result<std::string>)> reply_from_anywhere(std::shared_ptr<Pen
   };
 }
 
-std::string request_body(SoupServerMessage* message) {
-  GBytes* bytes = soup_message_body_flatten(soup_server_message_get_request_body(message));
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string body(data ? data : "", size);
-  g_bytes_unref(bytes);
-  return body;
-}
+// The request's body as the server holds it, without another copy.
+class RequestBody {
+ public:
+  explicit RequestBody(SoupServerMessage* message)
+      : bytes_(soup_message_body_flatten(soup_server_message_get_request_body(message))) {}
+  ~RequestBody() { g_bytes_unref(bytes_); }
+  RequestBody(const RequestBody&) = delete;
+  RequestBody& operator=(const RequestBody&) = delete;
+  std::string_view text() const {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes_, &size));
+    return data ? std::string_view(data, size) : std::string_view{};
+  }
+
+ private:
+  GBytes* bytes_;
+};
 
 void answer_api(Server& server, SoupServerMessage* message, std::string_view path) {
   auto pending = std::make_shared<PendingCall>(message);
-  const std::string body = request_body(message);
+  const RequestBody body(message);
   if (path == "/api/invoke") {
-    auto request = parse_command_request(body);
+    auto request = parse_command_request(body.text());
     if (!request) return pending->send(Error{request.error()});
     server.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending));
     return;
   }
-  auto request = parse_shell_request(body);
+  auto request = parse_shell_request(body.text());
   if (!request) return pending->send(Error{request.error()});
   asio::post(*server.shell_workers, [env = ShellEnv{HostMode::browser, server.scope}, request = std::move(*request),
                                      send = reply_from_anywhere(pending)] {
@@ -140,16 +150,20 @@ std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* 
   return value ? std::optional<std::string_view>(value) : std::nullopt;
 }
 
-void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, gpointer data) {
-  auto& server = *static_cast<Server*>(data);
+// Answers at once the requests that may not go on, from their headers alone,
+// so that no refused request's body is ever read: wrong token, host or
+// origin, wrong method, a body of unannounced or excessive length. Also run
+// as the normal handler's first step; true when the request was answered.
+bool refused(Server& server, SoupServerMessage* message, const char* path, GHashTable* query) {
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
   // The address of the page must not travel on to other sites.
-  soup_message_headers_append(soup_server_message_get_response_headers(message), "Referrer-Policy", "no-referrer");
-  soup_message_headers_append(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
+  SoupMessageHeaders* response_headers = soup_server_message_get_response_headers(message);
+  soup_message_headers_replace(response_headers, "Referrer-Policy", "no-referrer");
+  soup_message_headers_replace(response_headers, "Cache-Control", "no-store");
 
   const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
   const auto cookie_header = header(headers, "Cookie");
-  RequestFacts facts{
+  const RequestFacts facts{
       .method = soup_server_message_get_method(message),
       .path = path,
       .host = header(headers, "Host"),
@@ -160,21 +174,51 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
   };
   switch (admit(facts, {server.token})) {
     case Admission::unauthorized:
-      return set_text(message, SOUP_STATUS_UNAUTHORIZED, "text/plain", "refused: missing or wrong token\n");
+      set_text(message, SOUP_STATUS_UNAUTHORIZED, "text/plain", "refused: missing or wrong token\n");
+      return true;
     case Admission::forbidden:
-      return set_text(message, SOUP_STATUS_FORBIDDEN, "text/plain", "refused: foreign host or origin\n");
+      set_text(message, SOUP_STATUS_FORBIDDEN, "text/plain", "refused: foreign host or origin\n");
+      return true;
     case Admission::method_not_allowed:
-      return set_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "method not allowed\n");
+      set_text(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "text/plain", "method not allowed\n");
+      return true;
     case Admission::allow:
       break;
   }
-  if (is_api_path(facts.path)) {
-    if (facts.path != "/api/invoke" && facts.path != "/api/shell")
-      return set_text(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found\n");
-    return answer_api(server, message, facts.path);
+  const SoupEncoding encoding = soup_message_headers_get_encoding(headers);
+  const BodyFraming framing = encoding == SOUP_ENCODING_NONE             ? BodyFraming::none
+                              : encoding == SOUP_ENCODING_CONTENT_LENGTH ? BodyFraming::length
+                                                                         : BodyFraming::unknown;
+  const auto length = static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
+  if (const unsigned status = body_refusal(facts.path, framing, length)) {
+    set_text(message, status, "text/plain",
+             status == 411 ? "refused: the body's length must be given\n" : "refused: the body is too large\n");
+    return true;
   }
-  const bool token_in_query = facts.token_query && same_token(*facts.token_query, server.token);
-  answer_asset(server, message, facts.path, token_in_query);
+  return false;
+}
+
+void handle_headers(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, gpointer data) {
+  if (!refused(*static_cast<Server*>(data), message, path, query)) return;
+  // The server still reads what the client sends before it answers: drop it
+  // as it comes instead of holding it. A client that never sends it all is
+  // cut off by the request deadline (serve_connections.h).
+  soup_message_body_set_accumulate(soup_server_message_get_request_body(message), FALSE);
+  soup_message_headers_replace(soup_server_message_get_response_headers(message), "Connection", "close");
+}
+
+void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable* query, gpointer data) {
+  auto& server = *static_cast<Server*>(data);
+  if (refused(server, message, path, query)) return;
+  const std::string_view api_path = path;
+  if (is_api_path(api_path)) {
+    if (api_path != "/api/invoke" && api_path != "/api/shell")
+      return set_text(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found\n");
+    return answer_api(server, message, api_path);
+  }
+  const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
+  const bool token_in_query = query_token && same_token(query_token, server.token);
+  answer_asset(server, message, path, token_in_query);
 }
 
 }  // namespace
@@ -197,19 +241,18 @@ int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
   g_unix_signal_add(SIGTERM, quit, loop);
 
   SoupServer* soup = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", "Tallyra", nullptr));
+  soup_server_add_early_handler(soup, nullptr, handle_headers, &server, nullptr);
   soup_server_add_handler(soup, nullptr, handle, &server, nullptr);
-  GError* error = nullptr;
-  if (!soup_server_listen_local(soup, port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-    err << "tallyra: cannot listen on 127.0.0.1:" << port << ": " << error->message
+  ServeConnections connections;
+  auto listening = connections.listen(soup, port);
+  if (!listening) {
+    err << "tallyra: cannot listen on 127.0.0.1:" << port << ": " << listening.error()
         << " (choose another port with --port N)\n";
-    g_error_free(error);
     g_object_unref(soup);
     g_main_loop_unref(loop);
     return 1;
   }
-  GSList* uris = soup_server_get_uris(soup);
-  server.port = static_cast<uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  server.port = *listening;
 
   out << "Tallyra is running in browser mode. Open this address in a browser on this machine:\n"
       << "http://127.0.0.1:" << server.port << "/?token=" << server.token << std::endl;

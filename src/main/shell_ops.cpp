@@ -1,10 +1,12 @@
 #include "main/shell_ops.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "main/base64.h"
@@ -31,22 +33,70 @@ Result<fs::path> scoped_path(const ShellEnv& env, const ShellRequest& request) {
   return env.scope->check(request.op, *path);
 }
 
+// The read operations answer with the whole file as one JSON string (base64
+// for bytes) that travels to the page: past this size a call would hold
+// several copies of a file of any size in memory.
+constexpr off_t kMaxReadBytes = 64 << 20;
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Only regular files are read or written: opening a named pipe waits for its
+// other end, and a device can block or never end, either of which would hold
+// a worker for ever. Opening without blocking lets this check run first; it
+// answers the file's size.
+Result<off_t> check_regular(const ShellRequest& request, int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return os_failure(request, std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return os_failure(request, "is a directory");
+  if (!S_ISREG(info.st_mode)) return os_failure(request, "not a regular file");
+  return info.st_size;
+}
+
 Answer write_file(const ShellRequest& request, const fs::path& path, std::string_view contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return os_failure(request, std::strerror(errno));
-  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-  out.close();
-  if (!out) return os_failure(request, std::strerror(errno));
+  const Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666)};
+  if (file.fd < 0) {
+    // A named pipe without a reader refuses a non-blocking open.
+    if (errno == ENXIO) return os_failure(request, "not a regular file");
+    return os_failure(request, std::strerror(errno));
+  }
+  if (auto regular = check_regular(request, file.fd); !regular) return Error{regular.error()};
+  if (::ftruncate(file.fd, 0) != 0) return os_failure(request, std::strerror(errno));
+  while (!contents.empty()) {
+    const ssize_t written = ::write(file.fd, contents.data(), contents.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return os_failure(request, std::strerror(errno));
+    }
+    contents.remove_prefix(static_cast<std::size_t>(written));
+  }
   return Json(nullptr);
 }
 
 Result<std::string> read_file(const ShellRequest& request, const fs::path& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return os_failure(request, "is a directory");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return os_failure(request, std::strerror(errno));
-  std::string contents(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) return os_failure(request, std::strerror(errno));
+  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) return os_failure(request, std::strerror(errno));
+  auto size = check_regular(request, file.fd);
+  if (!size) return Error{size.error()};
+  const Error too_large = os_failure(request, "larger than " + std::to_string(kMaxReadBytes >> 20) + " MiB");
+  if (*size > kMaxReadBytes) return too_large;
+  std::string contents;
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return os_failure(request, std::strerror(errno));
+    }
+    if (got == 0) break;
+    // Checked as it grows, since the file may grow while it is read.
+    if (static_cast<off_t>(contents.size()) + got > kMaxReadBytes) return too_large;
+    contents.append(buffer, static_cast<std::size_t>(got));
+  }
   return contents;
 }
 

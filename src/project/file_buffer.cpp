@@ -1,57 +1,47 @@
 #include "project/file_buffer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace tallyra {
 namespace {
 
-constexpr std::size_t kInitialCapacity = 256 * 1024;
-// A buffer grown past this for one large file is given back before the next
-// read, so that one huge file does not pin its size for the rest of a scan.
-constexpr std::size_t kKeptCapacity = 16 * 1024 * 1024;
-
 Error os_error(int code) { return Error{std::system_category().message(code)}; }
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
 }  // namespace
 
-void FileBuffer::grow(std::size_t used) {
-  const std::size_t capacity = capacity_ == 0 ? kInitialCapacity : capacity_ * 2;
-  auto data = std::make_unique_for_overwrite<char[]>(capacity);
-  if (used > 0) std::memcpy(data.get(), data_.get(), used);
-  data_ = std::move(data);
-  capacity_ = capacity;
-}
+Status FileBuffer::read(const char* path, const std::function<bool(std::string_view piece)>& consume) {
+  if (!data_) data_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
 
-Result<std::string_view> FileBuffer::read(const char* path) {
-  if (capacity_ > kKeptCapacity) {
-    data_.reset();
-    capacity_ = 0;
-  }
-  if (capacity_ == 0) grow(0);
-
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return os_error(errno);
-  std::size_t size = 0;
+  // Non-blocking, so that a file swapped for a named pipe since it was listed
+  // cannot hold the open; it has no effect on a regular file.
+  const Descriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) return os_error(errno);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return os_error(errno);
+  if (!S_ISREG(info.st_mode)) return Error{"not a regular file"};
   while (true) {
-    if (size == capacity_) grow(size);
-    const ssize_t count = ::read(fd, data_.get() + size, capacity_ - size);
+    const ssize_t count = ::read(file.fd, data_.get(), kPieceSize);
     if (count > 0) {
-      size += static_cast<std::size_t>(count);
+      if (!consume(std::string_view(data_.get(), static_cast<std::size_t>(count)))) break;
     } else if (count == 0) {
       break;
     } else if (errno != EINTR) {
-      const int code = errno;
-      ::close(fd);
-      return os_error(code);
+      return os_error(errno);
     }
   }
-  ::close(fd);
-  return std::string_view(data_.get(), size);
+  return ok_status();
 }
 
 }  // namespace tallyra

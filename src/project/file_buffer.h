@@ -1,8 +1,9 @@
 #pragma once
-// Whole-file reads into one buffer reused from file to file, so that a thread
-// reading many files allocates only when a file is larger than any before it.
-// One buffer per thread; not thread-safe.
+// Reads files piece by piece into one buffer of fixed size, reused from file to
+// file: a thread reading many files allocates once, and a file of any size is
+// read in the same bounded memory. One buffer per thread; not thread-safe.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -12,15 +13,18 @@ namespace tallyra {
 
 class FileBuffer {
  public:
-  // Reads the whole file at `path` (open, read to the end, close). The view
-  // stays valid until the next read. Fails with the operating system's text.
-  Result<std::string_view> read(const char* path);
+  // Bytes handed over at a time (the last piece of a file may be shorter).
+  static constexpr std::size_t kPieceSize = 256 * 1024;
+
+  // Reads the file at `path` from its start to its end (open, read, close),
+  // handing each piece to `consume` in order; `consume` answers false to stop
+  // early. A piece is valid only during its call. Refuses anything but a
+  // regular file: a named pipe or a device could block or never end. Fails
+  // with the operating system's text.
+  Status read(const char* path, const std::function<bool(std::string_view piece)>& consume);
 
  private:
-  void grow(std::size_t used);
-
   std::unique_ptr<char[]> data_;
-  std::size_t capacity_ = 0;
 };
 
 }  // namespace tallyra

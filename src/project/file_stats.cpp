@@ -30,10 +30,18 @@ Result<FileStats> analyze_file(std::string path, FileBuffer& buffer) {
   const std::string_view language = detect_language(name);
   if (language == kUnknownLanguage) return Error{"Unknown file type: " + std::string(name)};
 
-  auto text = buffer.read(path.c_str());
-  if (!text) return Error{"Failed to read file: " + text.error()};
-  if (!is_valid_utf8(*text)) return Error{"Failed to read file: the text is not valid UTF-8"};
-  const LineCounts counts = count_lines(*text, line_markers_of(language), block_markers_of(language));
+  // Checked and counted piece by piece: memory stays the same for a file of
+  // any size, and a file that is not UTF-8 is dropped at its first bad byte.
+  Utf8Checker utf8;
+  LineCounter counter(line_markers_of(language), block_markers_of(language));
+  auto read = buffer.read(path.c_str(), [&](std::string_view piece) {
+    if (!utf8.add(piece)) return false;
+    counter.add(piece);
+    return true;
+  });
+  if (!read) return Error{"Failed to read file: " + read.error()};
+  if (!utf8.finish()) return Error{"Failed to read file: the text is not valid UTF-8"};
+  const LineCounts counts = counter.finish();
   return FileStats{language, counts.lines, counts.comments, counts.blank, std::move(path)};
 }
 

@@ -22,8 +22,9 @@ struct FileStats {
 // {"language", "lines", "comments", "blank", "path"} in that order.
 Json file_stats_json(const FileStats& stats);
 
-// Detects the language from the path's last component, reads the file whole,
-// checks that it is strictly valid UTF-8 and counts its lines. Fails with
+// Detects the language from the path's last component, reads the file (a
+// regular file only) piece by piece, checks that it is strictly valid UTF-8
+// and counts its lines, in memory that does not grow with the file. Fails with
 // "Unknown file type: NAME" or "Failed to read file: REASON". `buffer` is
 // reused between calls of one thread.
 Result<FileStats> analyze_file(std::string path, FileBuffer& buffer);

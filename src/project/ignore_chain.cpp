@@ -11,18 +11,30 @@
 namespace tallyra {
 namespace {
 
-// Contents of a regular file; nothing for anything else (a FIFO named
-// ".gitignore" must not stall the walk).
+// Ignore files are read whole and held as rules for the whole walk: one
+// larger than this (no real one comes close) counts as unreadable instead of
+// taking the memory the scan has.
+constexpr std::size_t kMaxIgnoreFileBytes = 8 << 20;
+
+// Contents of a regular file of at most kMaxIgnoreFileBytes; nothing for
+// anything else (a FIFO named ".gitignore" must not stall the walk).
 std::optional<std::string> read_text_file(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   std::optional<std::string> contents;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= kMaxIgnoreFileBytes) {
     contents.emplace();
     char chunk[16384];
     ssize_t count;
-    while ((count = ::read(fd, chunk, sizeof chunk)) > 0) contents->append(chunk, static_cast<std::size_t>(count));
+    while ((count = ::read(fd, chunk, sizeof chunk)) > 0) {
+      // The file may have grown since it was measured.
+      if (contents->size() + static_cast<std::size_t>(count) > kMaxIgnoreFileBytes) {
+        count = -1;
+        break;
+      }
+      contents->append(chunk, static_cast<std::size_t>(count));
+    }
     if (count < 0) contents.reset();
   }
   ::close(fd);

@@ -54,7 +54,8 @@ struct FolderMarkers {
 // The chain for a folder whose listing showed `markers`. Returns `parent`
 // itself when the folder adds nothing. `folder` is the path to read the files
 // from; `offset` and `above_prefix` as in IgnoreNode (a non-empty prefix marks
-// a folder above the walk root). Unreadable ignore files count as empty.
+// a folder above the walk root). Unreadable ignore files, and those over
+// 8 MiB, count as empty.
 IgnoreChain extend_ignore_chain(const IgnoreChain& parent, const std::string& folder,
                                 const FolderMarkers& markers, std::size_t offset,
                                 std::string above_prefix = {});

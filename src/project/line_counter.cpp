@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -141,33 +142,90 @@ class LineScanner {
   BlockMasks masks_;
 };
 
-// A 256-bit set of the first bytes of every marker, so that most code lines are
-// told apart by one table test instead of string comparisons.
-struct FirstBytes {
-  std::uint64_t bits[4] = {};
-  void add(std::string_view marker) {
-    if (marker.empty()) return;
-    const auto c = static_cast<unsigned char>(marker[0]);
-    bits[c >> 6] |= std::uint64_t{1} << (c & 63);
-  }
-  bool has(unsigned char c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
-};
+inline bool has_byte(const std::uint64_t (&bits)[4], unsigned char c) { return (bits[c >> 6] >> (c & 63)) & 1; }
+
+inline void add_first_byte(std::uint64_t (&bits)[4], std::string_view marker) {
+  if (marker.empty()) return;
+  const auto c = static_cast<unsigned char>(marker[0]);
+  bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+}
+
+// Bytes at the end of [begin, end) that may start a White_Space character
+// the piece cuts short (only those change how a line is trimmed; markers are
+// compared from a kept copy of the line's start). A character never spans a
+// line feed.
+inline std::size_t cut_white_space(const unsigned char* begin, const unsigned char* end) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (size >= 1 && white_space_length_of_lead(end[-1]) > 1) return 1;
+  if (size >= 2 && white_space_length_of_lead(end[-2]) > 2 && end[-1] != '\n') return 2;
+  return 0;
+}
 
 }  // namespace
 
-LineCounts count_lines(std::string_view text, std::span<const std::string_view> line_markers,
-                       std::optional<BlockMarkers> block_markers) {
-  FirstBytes first_bytes;
-  for (auto marker : line_markers) first_bytes.add(marker);
-  if (block_markers) first_bytes.add(block_markers->open);
-  const bool any_marker = !line_markers.empty() || block_markers.has_value();
+LineCounter::LineCounter(std::span<const std::string_view> line_markers, std::optional<BlockMarkers> block_markers)
+    : line_markers_(line_markers), block_markers_(block_markers) {
+  for (auto marker : line_markers_) {
+    add_first_byte(first_bytes_, marker);
+    head_size_ = std::max(head_size_, marker.size());
+  }
+  if (block_markers_) {
+    add_first_byte(first_bytes_, block_markers_->open);
+    head_size_ = std::max(head_size_, block_markers_->open.size());
+  }
+  any_marker_ = !line_markers_.empty() || block_markers_.has_value();
+}
 
-  std::uint32_t lines = 0, comments = 0, blank = 0;
-  bool in_block = false;
-  std::string_view close;
+void LineCounter::add(std::string_view piece) {
+  auto* begin = reinterpret_cast<const unsigned char*>(piece.data());
+  auto* const end = begin + piece.size();
+  if (held_size_ > 0) {
+    // Complete the character the previous piece cut.
+    const std::size_t want = white_space_length_of_lead(held_[0]);
+    while (held_size_ < want && begin < end && *begin != '\n') held_[held_size_++] = *begin++;
+    if (held_size_ < want && begin == end) return;
+    feed(held_, held_ + held_size_);
+    held_size_ = 0;
+  }
+  const std::size_t cut = cut_white_space(begin, end);
+  feed(begin, end - cut);
+  for (const unsigned char* p = end - cut; p < end; ++p) held_[held_size_++] = *p;
+}
 
-  const auto* const base = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
+LineCounts LineCounter::finish() {
+  // A character still cut here is not White_Space; count its bytes as they are.
+  if (held_size_ > 0) feed(held_, held_ + held_size_);
+  held_size_ = 0;
+  if (line_.open) end_open_line();
+  return counts_;
+}
+
+void LineCounter::feed(const unsigned char* begin, const unsigned char* end) {
+  if (begin == end) return;
+  if (line_.open) {
+    const auto* line_feed = static_cast<const unsigned char*>(std::memchr(begin, '\n', end - begin));
+    if (!line_feed) return extend_open_line(begin, end);
+    extend_open_line(begin, line_feed);
+    end_open_line();
+    begin = line_feed + 1;
+  }
+  if (const auto* last = static_cast<const unsigned char*>(memrchr(begin, '\n', end - begin))) {
+    count_whole_lines(begin, last + 1);
+    begin = last + 1;
+  }
+  if (begin < end) {
+    line_.open = true;
+    extend_open_line(begin, end);
+  }
+}
+
+// The lines of [begin, end), which ends with a line feed.
+void LineCounter::count_whole_lines(const unsigned char* const base, const unsigned char* const end) {
+  std::uint64_t lines = 0, comments = 0, blank = 0;
+  bool in_block = in_block_;
+  const std::string_view close = block_markers_ ? block_markers_->close : std::string_view{};
+
+  const std::size_t size = static_cast<std::size_t>(end - base);
   LineScanner scanner(base, size);
   std::size_t start = 0;
   while (start < size) {
@@ -189,7 +247,7 @@ LineCounts count_lines(std::string_view text, std::span<const std::string_view> 
       }
       const unsigned char c = base[first];
       if (c < 0x80) {
-        if (!in_block && !first_bytes.has(c)) continue;
+        if (!in_block && !has_byte(first_bytes_, c)) continue;
         trimmed_at_first = true;
       }
     }
@@ -201,34 +259,130 @@ LineCounts count_lines(std::string_view text, std::span<const std::string_view> 
       ++blank;
       continue;
     }
-    if (!any_marker) continue;
+    if (!any_marker_) continue;
     if (in_block) {
       ++comments;
       if (trimmed.find(close) != std::string_view::npos) in_block = false;
       continue;
     }
     // Same test after the indentation: no marker can start here.
-    if (!first_bytes.has(static_cast<unsigned char>(trimmed.front()))) continue;
-    if (block_markers && starts_with(trimmed, block_markers->open)) {
+    if (!has_byte(first_bytes_, static_cast<unsigned char>(trimmed.front()))) continue;
+    if (block_markers_ && starts_with(trimmed, block_markers_->open)) {
       ++comments;
-      close = block_markers->close;
       const auto last_close = trimmed.rfind(close);
       if (last_close == std::string_view::npos) {
         in_block = true;
       } else {
-        const auto first_open = trimmed.find(block_markers->open);
+        const auto first_open = trimmed.find(block_markers_->open);
         in_block = last_close <= (first_open == std::string_view::npos ? 0 : first_open);
       }
       continue;
     }
-    for (auto marker : line_markers) {
+    for (auto marker : line_markers_) {
       if (starts_with(trimmed, marker)) {
         ++comments;
         break;
       }
     }
   }
-  return LineCounts{lines, comments, blank};
+  counts_.lines += lines;
+  counts_.comments += comments;
+  counts_.blank += blank;
+  in_block_ = in_block;
+}
+
+void LineCounter::extend_open_line(const unsigned char* begin, const unsigned char* end) {
+  if (line_.only_white_space) {
+    const std::string_view rest = trim_start(begin, end);
+    if (rest.empty()) return;
+    line_.only_white_space = false;
+    begin = reinterpret_cast<const unsigned char*>(rest.data());
+  }
+  const std::string_view piece(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+  if (line_.head.size() < head_size_) line_.head.append(piece.substr(0, head_size_ - line_.head.size()));
+  if (block_markers_) search_close(piece);
+  line_.trimmed_size += piece.size();
+}
+
+// Notes where the closing marker occurs in the trimmed text, `piece` being
+// its next bytes; an occurrence may straddle the pieces.
+void LineCounter::search_close(std::string_view piece) {
+  const std::string_view close = block_markers_->close;
+  if (close.empty()) {
+    // An empty marker occurs everywhere, also after the first byte.
+    line_.close_anywhere = line_.close_after_start = true;
+    return;
+  }
+  if (line_.close_after_start) return;  // nothing left to learn
+  const auto note = [&](std::uint64_t position) {
+    line_.close_anywhere = true;
+    if (position > 0) line_.close_after_start = true;
+  };
+  // Occurrences that start in the kept tail and end in this piece.
+  if (!line_.close_tail.empty()) {
+    const std::string joint = line_.close_tail + std::string(piece.substr(0, close.size() - 1));
+    const std::uint64_t joint_start = line_.trimmed_size - line_.close_tail.size();
+    for (std::size_t at = joint.find(close); at != std::string::npos && at < line_.close_tail.size();
+         at = joint.find(close, at + 1)) {
+      note(joint_start + at);
+    }
+  }
+  // Occurrences inside this piece: the first, and one after it if the first
+  // is at the very start of the text.
+  std::size_t at = piece.find(close);
+  if (at != std::string_view::npos) {
+    note(line_.trimmed_size + at);
+    if (line_.trimmed_size + at == 0 && (at = piece.find(close, 1)) != std::string_view::npos)
+      note(line_.trimmed_size + at);
+  }
+  // Keep the last bytes, fewer than the marker, for the next piece.
+  const std::size_t keep = close.size() - 1;
+  if (piece.size() >= keep) {
+    line_.close_tail.assign(piece.substr(piece.size() - keep));
+  } else {
+    line_.close_tail.append(piece);
+    if (line_.close_tail.size() > keep) line_.close_tail.erase(0, line_.close_tail.size() - keep);
+  }
+}
+
+// Classifies the line that spanned pieces, with the same rules as
+// count_whole_lines applies to a line seen whole.
+void LineCounter::end_open_line() {
+  OpenLine line = std::move(line_);
+  line_ = OpenLine{};
+  ++counts_.lines;
+  if (line.only_white_space) {
+    ++counts_.blank;
+    return;
+  }
+  if (!any_marker_) return;
+  if (in_block_) {
+    ++counts_.comments;
+    if (line.close_anywhere) in_block_ = false;
+    return;
+  }
+  const std::string_view head = line.head;
+  if (!has_byte(first_bytes_, static_cast<unsigned char>(head.front()))) return;
+  if (block_markers_ && starts_with(head, block_markers_->open)) {
+    ++counts_.comments;
+    // The line starts with the opening marker, so the block stays open unless
+    // the closing marker occurs past position 0.
+    in_block_ = !line.close_after_start;
+    return;
+  }
+  for (auto marker : line_markers_) {
+    if (starts_with(head, marker)) {
+      ++counts_.comments;
+      break;
+    }
+  }
+}
+
+LineCounts count_lines(std::string_view text, std::span<const std::string_view> line_markers,
+                       std::optional<BlockMarkers> block_markers) {
+  LineCounter counter(line_markers, block_markers);
+  counter.add(text);
+  return counter.finish();
 }
 
 }  // namespace tallyra

@@ -78,8 +78,14 @@ void flush_folder(const fs::path& folder) {
 }  // namespace
 
 Result<std::string> read_text_file(const fs::path& path) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Not blocking: a named pipe in the document's place must not hold the open.
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) return system_error(errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return system_error(errno);
+  if (!S_ISREG(info.st_mode)) return Error{"not a regular file"};
+  const Error too_large{"larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB"};
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxDocumentBytes) return too_large;
   std::string text;
   char buffer[65536];
   for (;;) {
@@ -89,6 +95,7 @@ Result<std::string> read_text_file(const fs::path& path) {
       return system_error(errno);
     }
     if (got == 0) break;
+    if (text.size() + static_cast<size_t>(got) > kMaxDocumentBytes) return too_large;  // it grew meanwhile
     text.append(buffer, static_cast<size_t>(got));
   }
   if (!is_valid_utf8(text)) return Error{"stream did not contain valid UTF-8"};

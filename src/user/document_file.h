@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file replacement of store documents.
 // Errors carry the system's text only; the store adds its own prefixes.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,8 +10,14 @@
 
 namespace tallyra {
 
-// The whole file as text. Fails when it is missing or unreadable, and when the
-// bytes are not valid UTF-8.
+// Documents are read whole and parsed into a tree several times their size, so
+// a larger file is refused as unreadable rather than read: its loaders fall
+// back to their defaults, as for any unreadable document.
+inline constexpr std::size_t kMaxDocumentBytes = 64 << 20;
+
+// The whole file as text. Fails when it is missing, unreadable, not a regular
+// file or larger than kMaxDocumentBytes, and when the bytes are not valid
+// UTF-8.
 Result<std::string> read_text_file(const std::filesystem::path& path);
 
 // Replaces the file at `path` by `bytes` so that every reader sees either the

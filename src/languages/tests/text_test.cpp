@@ -40,6 +40,8 @@ TEST(WhiteSpace, TrimBothEnds) {
       {"\xEF\xBB\xBFx ", "\xEF\xBB\xBFx"},
       {" \xC2\x85\xE2\x80\xA9 ", ""},
       {"x\xC3\xA9", "x\xC3\xA9"},
+      // Bytes that only look like the start of U+2000..U+200A are no space.
+      {"\xE2\x80\x10x\xE2\x80\x41", "\xE2\x80\x10x\xE2\x80\x41"},
   };
   for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << testing::PrintToString(c.text);
 }

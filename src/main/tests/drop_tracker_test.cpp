@@ -50,6 +50,11 @@ TEST(DropTracker, PageScriptsAndPaths) {
             "window.dispatchEvent(new CustomEvent('tallyra:drag-cancel', {detail: {}}));");
   EXPECT_EQ(paths_from_uris({"file:///home/u/my%20project", "https://x.y/", "file:///tmp/a"}),
             (std::vector<std::string>{"/home/u/my project", "/tmp/a"}));
+  // A name that is not UTF-8 cannot reach the page; the others still do.
+  const auto paths = paths_from_uris({"file:///tmp/caf%E9", "file:///tmp/ok"});
+  EXPECT_EQ(paths, std::vector<std::string>{"/tmp/ok"});
+  EXPECT_EQ(drop_event_script({DropEvent::Kind::drop, paths}),
+            R"(window.dispatchEvent(new CustomEvent('tallyra:drag-drop', {detail: {"paths":["/tmp/ok"]}}));)");
 }
 
 }  // namespace

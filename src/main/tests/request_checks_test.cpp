@@ -49,6 +49,28 @@ TEST(BrowserModeAdmission, OnlyOurOwnPageGetsIn) {
   for (const auto& c : cases) EXPECT_EQ(admit(c.request, kServer), c.expected) << c.name;
 }
 
+TEST(BrowserModeAdmission, BodiesAreJudgedBeforeTheyAreRead) {
+  using F = BodyFraming;
+  const struct {
+    const char* path;
+    BodyFraming framing;
+    std::uint64_t length;
+    unsigned status;
+  } cases[] = {
+      {"/api/invoke", F::length, 40, 0},
+      {"/api/invoke", F::length, kMaxRequestBodyBytes, 0},
+      {"/api/shell", F::length, kMaxRequestBodyBytes + 1, 413},
+      {"/api/invoke", F::length, ~std::uint64_t{0}, 413},
+      {"/api/invoke", F::none, 0, 0},
+      {"/api/invoke", F::unknown, 0, 411},
+      {"/", F::none, 0, 0},
+      {"/", F::length, 0, 0},
+      {"/index.html", F::length, 1, 413},
+      {"/index.html", F::unknown, 0, 411},
+  };
+  for (const auto& c : cases) EXPECT_EQ(body_refusal(c.path, c.framing, c.length), c.status) << c.path << " " << c.length;
+}
+
 TEST(BrowserModeAdmission, CookieValues) {
   EXPECT_EQ(cookie_value("a=1; tallyra_token=abc; b=2", "tallyra_token"), "abc");
   EXPECT_EQ(cookie_value("tallyra_token=abc", "tallyra_token"), "abc");

@@ -35,6 +35,18 @@ TEST(OpenScope, MailPhoneAndWebAddressesOnly) {
   for (const auto& c : cases) EXPECT_EQ(open_target_allowed(c.target), c.allowed) << c.target;
 }
 
+// The page decides how long a target is: a long one costs no more than a
+// short one, and cannot exhaust the stack of the expression's matcher.
+TEST(OpenScope, TargetsOfAnyLength) {
+  const std::string tail(4 << 20, 'x');
+  EXPECT_TRUE(open_target_allowed("https://example.com/" + tail));
+  EXPECT_TRUE(open_target_allowed("mailto:a" + tail));
+  EXPECT_FALSE(open_target_allowed("ftp://example.com/" + tail));
+  EXPECT_FALSE(open_target_allowed(tail));
+  EXPECT_FALSE(open_target_allowed("https://\n" + tail));
+  EXPECT_FALSE(open_target_allowed("https://a\n" + tail));
+}
+
 TEST(NavigationScope, OnlyTheAppsOwnPages) {
   const struct {
     const char* uri;
@@ -158,6 +170,57 @@ TEST_F(FsScopeTest, ResolvesLinksAndRejectsLoops) {
   auto loop = canonical_path(dir / "loop_a/x");
   ASSERT_FALSE(loop);
   EXPECT_NE(loop.error().find("too many symbolic links"), std::string::npos);
+}
+
+// The environment of allow_default_trees, restored afterwards.
+class DefaultTrees : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+    }
+    saved_cwd_ = fs::current_path();
+    fs::create_directories(dir.path() / "home");
+    setenv("HOME", (dir / "home").c_str(), 1);
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd_);
+    unsetenv("XDG_DATA_HOME");
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+  }
+  bool allows(const FsScope& scope, const std::string& path) { return scope.check("fs.write_text", path).ok(); }
+
+  TempDir dir;
+  std::vector<std::pair<std::string, std::string>> saved_;
+  fs::path saved_cwd_;
+};
+
+TEST_F(DefaultTrees, TheAppsDataFolderOutsideHomeJoinsTheScope) {
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  FsScope scope;
+  allow_default_trees(scope);
+  EXPECT_TRUE(allows(scope, dir / "home/notes.md"));
+  EXPECT_TRUE(allows(scope, dir / "data/com.tallyra.app/cache/x.json"));
+  EXPECT_FALSE(allows(scope, dir / "data/other-app/x.json")) << "only the app's own folder";
+  EXPECT_FALSE(allows(scope, dir / "data/com.tallyra.app.x"));
+}
+
+TEST_F(DefaultTrees, ARelativeDataHomeIsIgnored) {
+  // Resolved against the working folder it would name a folder the user never
+  // chose; the default below home applies instead.
+  fs::create_directories(dir.path() / "cwd");
+  fs::current_path(dir.path() / "cwd");
+  setenv("XDG_DATA_HOME", "data", 1);
+  FsScope scope;
+  allow_default_trees(scope);
+  EXPECT_FALSE(allows(scope, dir / "cwd/data/com.tallyra.app/x.json"));
+  EXPECT_TRUE(allows(scope, dir / "home/.local/share/com.tallyra.app/x.json"));
+
+  // Without a home folder the relative value still names nothing.
+  unsetenv("HOME");
+  FsScope homeless;
+  allow_default_trees(homeless);
+  EXPECT_FALSE(allows(homeless, dir / "cwd/data/com.tallyra.app/x.json"));
 }
 
 TEST(FsScope, WithinIsByWholeComponents) {

@@ -1,94 +1,35 @@
 // Browser mode from outside: the real binary, real sockets, hand-written
 // requests (so Host and Origin can lie the way a hostile page's would).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "main/json.h"
+#include "main/tests/serve_client.h"
 #include "main/tests/temp_home.h"
 
 namespace tallyra {
 namespace {
 namespace fs = std::filesystem;
 
-struct Response {
-  int status = 0;
-  std::string headers;
-  std::string body;
-};
-
-// One HTTP/1.1 request on a fresh connection to 127.0.0.1.
-Response request(uint16_t port, const std::string& head, const std::string& body = "") {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return {};
-  }
-  const std::string text = head + "Content-Length: " + std::to_string(body.size()) +
-                           "\r\nConnection: close\r\n\r\n" + body;
-  (void)!write(fd, text.data(), text.size());
-  std::string raw;
-  char buffer[65536];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) raw.append(buffer, static_cast<size_t>(n));
-  close(fd);
-  Response response;
-  const auto split = raw.find("\r\n\r\n");
-  if (raw.size() < 12 || split == std::string::npos) return response;
-  response.status = std::stoi(raw.substr(9, 3));
-  response.headers = raw.substr(0, split);
-  response.body = raw.substr(split + 4);
-  return response;
-}
+using testing::request;
+using testing::Response;
 
 // `tallyra serve --port 0` with a temporary home, stopped at the end.
 class BrowserMode : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     home = new testing::TempDir();
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      setenv("HOME", home->path().c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (*home / ".config").c_str(), 1);
-      setenv("XDG_DATA_HOME", (*home / ".local/share").c_str(), 1);
-      execl(TALLYRA_BINARY, TALLYRA_BINARY, "serve", "--port", "0", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    // The second line is the address: http://127.0.0.1:PORT/?token=TOKEN
-    FILE* stream = fdopen(out[0], "r");
-    char line[512];
-    const std::regex address(R"(^http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{32})\s*$)");
-    while (fgets(line, sizeof line, stream)) {
-      std::cmatch match;
-      if (std::regex_match(line, match, address)) {
-        port = static_cast<uint16_t>(std::stoi(match[1]));
-        token = match[2];
-        break;
-      }
-    }
+    const testing::ServeProcess server = testing::start_serve(home->path());
+    pid = server.pid;
+    port = server.port;
+    token = server.token;
     ASSERT_NE(port, 0) << "no address printed";
   }
   static void TearDownTestSuite() {
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = testing::stop_serve({pid, port, token});
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stops cleanly on SIGTERM";
     delete home;
   }

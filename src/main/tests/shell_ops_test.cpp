@@ -1,10 +1,14 @@
 #include "main/shell_ops.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -91,6 +95,54 @@ TEST_F(ShellOpsTest, FoldersListAndCreate) {
   auto missing = run({{"op", "fs.read_text"}, {"path", dir / "home/none.txt"}});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "fs.read_text failed: No such file or directory");
+}
+
+// A named pipe or a device would hold the worker for ever (the open waits for
+// the pipe's other end; a device may never end); a huge file would take all
+// the memory. Each is refused at once.
+TEST_F(ShellOpsTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const std::string pipe = dir / "home/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.path() / "home/zero");
+  fs::create_symlink("/dev/null", dir.path() / "home/null");
+  scope.allow_file("/dev/zero");
+  scope.allow_file("/dev/null");
+  const std::string huge = dir / "home/huge.bin";
+  { std::ofstream(huge) << "x"; }
+  fs::resize_file(huge, 65ull << 20);  // sparse: no disk space taken
+
+  const struct {
+    const char* op;
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {"fs.read_text", pipe, "fs.read_text failed: not a regular file"},
+      {"fs.read_bytes", pipe, "fs.read_bytes failed: not a regular file"},
+      {"fs.write_text", pipe, "fs.write_text failed: not a regular file"},
+      {"fs.read_bytes", dir / "home/zero", "fs.read_bytes failed: not a regular file"},
+      {"fs.write_bytes", dir / "home/null", "fs.write_bytes failed: not a regular file"},
+      {"fs.read_text", dir / "home", "fs.read_text failed: is a directory"},
+      {"fs.read_bytes", huge, "fs.read_bytes failed: larger than 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    // Run on a thread of its own, so that a call that blocks fails the test
+    // instead of hanging it.
+    auto answer = std::async(std::launch::async, [&] {
+      return run({{"op", c.op}, {"path", c.path}, {"contents", "x"}, {"base64", "eA=="}});
+    });
+    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      // Give a blocked open its other end, so the test fails instead of hanging.
+      for (int flags : {O_RDONLY | O_NONBLOCK, O_WRONLY | O_NONBLOCK}) {
+        const int fd = open(pipe.c_str(), flags);
+        if (fd >= 0) close(fd);
+      }
+      FAIL() << c.op << " " << c.path << " blocked";
+    }
+    auto result = answer.get();
+    ASSERT_FALSE(result) << c.op << " " << c.path;
+    EXPECT_EQ(result.error(), c.message);
+  }
+  EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(ShellOpsTest, OutsideTheScopeNothingHappens) {

@@ -57,14 +57,18 @@ void add_configuration(Fingerprint& print, git_repository* repo, std::string& at
     return;
   }
   std::unique_ptr<git_config, GitFree<git_config, git_config_free>> config(raw);
+  // Every entry, filtered here: libgit2's pattern iterator leaks its match
+  // data on each entry that does not match.
   git_config_iterator* iterator = nullptr;
-  if (git_config_iterator_glob_new(&iterator, config.get(), "^(diff\\..*|core\\.attributesfile)$") != 0) {
+  if (git_config_iterator_new(&iterator, config.get()) != 0) {
     print.add(std::uint64_t{3});
     return;
   }
   git_config_entry* entry = nullptr;
   while (git_config_next(&entry, iterator) == 0) {
-    print.add(std::string_view(entry->name));
+    const std::string_view name(entry->name);
+    if (!name.starts_with("diff.") && name != "core.attributesfile") continue;
+    print.add(name);
     print.add(std::string_view(entry->value ? entry->value : ""));
     if (std::string_view(entry->name) == "core.attributesfile" && entry->value) attributes_file = entry->value;
   }

@@ -94,13 +94,17 @@ class Reader {
     if (take(GIT_OID_RAWSZ)) std::memcpy(id.id, in_.data() + at_ - GIT_OID_RAWSZ, GIT_OID_RAWSZ);
     return id;
   }
+  // Languages in range and in strictly rising order, as tallies are kept:
+  // the code that adds tallies up relies on it.
   LanguageTally tally() {
     LanguageTally tally(count(2));
     const std::size_t languages = all_languages().size();
+    int previous = -1;
     for (auto& [language, lines] : tally) {
       language = static_cast<std::uint8_t>(fixed(1));
       lines = number();
-      if (language >= languages) ok_ = false;
+      if (language >= languages || language <= previous) ok_ = false;
+      previous = language;
     }
     return tally;
   }

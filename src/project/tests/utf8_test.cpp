@@ -9,11 +9,12 @@
 namespace tallyra {
 namespace {
 
-TEST(StrictUtf8, CasesThatDecideWhetherAFileIsCounted) {
-  const struct {
-    std::string text;
-    bool valid;
-  } cases[] = {
+struct Case {
+  std::string text;
+  bool valid;
+};
+
+const Case kCases[] = {
       {"", true},
       {"plain ascii text that is longer than sixteen bytes", true},
       {"caf\xC3\xA9", true},                          // 2 bytes
@@ -36,9 +37,31 @@ TEST(StrictUtf8, CasesThatDecideWhetherAFileIsCounted) {
       {std::string(40, 'a') + "\xC3\xA9" + std::string(20, 'b') + "\xFE", false},
       {std::string(15, 'a') + "\x80" + std::string(15, 'a'), false},  // inside a run of ASCII
       {std::string("nul\0byte", 8), true},
+      {"\xE2\x82\xAC\xE2", false},                             // a lead byte alone at the end
+      {"\xF0\x9F\x98", false},
+      {"\xC3\xA9\xC3", false},
   };
-  for (const auto& c : cases) {
+
+TEST(StrictUtf8, CasesThatDecideWhetherAFileIsCounted) {
+  for (const auto& c : kCases) {
     EXPECT_EQ(is_valid_utf8(c.text), c.valid) << ::testing::PrintToString(c.text);
+  }
+}
+
+// The scan checks a file piece by piece: a cut inside a sequence, at any byte,
+// changes nothing.
+TEST(StrictUtf8, PiecesCutAnywhereGiveTheWholeTextsAnswer) {
+  for (const auto& c : kCases) {
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      Utf8Checker checker;
+      const bool first = checker.add(std::string_view(c.text).substr(0, cut));
+      const bool second = checker.add(std::string_view(c.text).substr(cut));
+      EXPECT_EQ(first && second && checker.finish(), c.valid) << ::testing::PrintToString(c.text) << " cut at " << cut;
+    }
+    Utf8Checker bytewise;
+    bool all = true;
+    for (char byte : c.text) all = bytewise.add(std::string_view(&byte, 1)) && all;
+    EXPECT_EQ(all && bytewise.finish(), c.valid) << ::testing::PrintToString(c.text) << " byte by byte";
   }
 }
 

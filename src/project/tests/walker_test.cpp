@@ -167,22 +167,27 @@ TEST(Walker, BuildsPathsFromTheRootAsGiven) {
 
 TEST(Walker, PrunesFoldersOnRequestAndSkipsUnreadableOnes) {
   TempTree tree;
-  tree.write("keep/a.rs");
-  tree.write("skip/b.rs");
-  tree.write("locked/c.rs");
-  std::filesystem::permissions(tree.root() / "locked", std::filesystem::perms::none);
+  for (const char* folder : {"one", "two", "three", "skip"}) tree.write(std::string(folder) + "/x.rs");
+  // The first folder the walk comes to vanishes after it was listed and before
+  // it is opened, so it cannot be read whoever runs the test (permissions do
+  // not stop root), and the folders after it must still be walked.
+  std::string vanished;
   std::vector<std::string> asked;
   const auto files = walk_set(tree.path(), {.prune_folder = [&](std::string_view relative) {
                                               asked.emplace_back(relative);
+                                              if (vanished.empty() && relative != "skip") {
+                                                vanished = relative;
+                                                std::filesystem::remove_all(tree.root() / vanished);
+                                              }
                                               return relative == "skip";
                                             }});
-  std::filesystem::permissions(tree.root() / "locked", std::filesystem::perms::owner_all);
-  EXPECT_TRUE(files.count("keep/a.rs"));
-  EXPECT_FALSE(files.count("skip/b.rs"));
-  // Root reads every folder; others cannot read the locked one.
-  EXPECT_EQ(files.count("locked/c.rs"), geteuid() == 0 ? 1u : 0u);
+  std::set<std::string> expected;
+  for (const char* folder : {"one", "two", "three"}) {
+    if (folder != vanished) expected.insert(std::string(folder) + "/x.rs");
+  }
+  EXPECT_EQ(files, expected) << "vanished: " << vanished;
   std::sort(asked.begin(), asked.end());
-  EXPECT_EQ(asked, (std::vector<std::string>{"keep", "locked", "skip"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"one", "skip", "three", "two"}));
 }
 
 TEST(Walker, IgnoreFilesThatAreNotRegularFilesAreSkipped) {
@@ -193,6 +198,17 @@ TEST(Walker, IgnoreFilesThatAreNotRegularFilesAreSkipped) {
   tree.mkdir(".ignore");
   // Reading the FIFO would block for ever; it is neither read nor yielded.
   EXPECT_EQ(walk_set(tree.path()), (std::set<std::string>{".git/HEAD", "a.rs"}));
+}
+
+TEST(Walker, IgnoreFilesOverTheirBoundCountAsEmpty) {
+  TempTree tree;
+  tree.write("a.rs");
+  tree.write("b.rs");
+  tree.write(".ignore", "a.rs\n");
+  std::filesystem::resize_file(tree.root() / ".ignore", 9 << 20);  // sparse, past the 8 MiB bound
+  tree.write("sub/.ignore", "b.rs\n");
+  tree.write("sub/b.rs");
+  EXPECT_EQ(walk_set(tree.path()), (std::set<std::string>{".ignore", "a.rs", "b.rs", "sub/.ignore"}));
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ int run_child(const std::vector<std::string>& argv, const ChildOptions& options)
       rlimit limit{*options.max_file_size, *options.max_file_size};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (options.max_address_space) {
+      rlimit limit{*options.max_address_space, *options.max_address_space};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     execv(args[0], args.data());
     _exit(127);
   }

@@ -1,8 +1,13 @@
 // The store file layer: where documents lie, how they are printed and read,
 // and what the saving commands answer when the store cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <set>
 
@@ -99,6 +104,28 @@ TEST_F(StoreFile, LoadMessagesCarryTheirPrefixes) {
     ASSERT_FALSE(loaded) << c.message_start;
     EXPECT_EQ(loaded.error().substr(0, c.message_start.size()), c.message_start) << loaded.error();
   }
+}
+
+// A named pipe in a document's place would hold every load for ever, and a
+// huge document would be parsed into a tree several times its size: both are
+// unreadable, so their loaders fall back to their defaults at once.
+TEST_F(StoreFile, DocumentsThatCannotBeReadInBoundedTimeAndMemory) {
+  write_document("local_projects", "[]");
+  fs::remove(document("local_projects"));
+  ASSERT_EQ(mkfifo(document("local_projects").c_str(), 0600), 0);
+  write_document("home_hq_cache", "{\"k\": 1}");
+  fs::resize_file(document("home_hq_cache"), (64u << 20) + 1);  // sparse
+
+  auto projects = std::async(std::launch::async, [] { return load_document("local_projects", DocumentShape::kList); });
+  if (projects.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int writer = open(document("local_projects").c_str(), O_WRONLY | O_NONBLOCK);  // let the open return
+    if (writer >= 0) close(writer);
+    FAIL() << "loading a named pipe blocked";
+  }
+  EXPECT_EQ(projects.get().error(), "Failed to read storage: not a regular file");
+  EXPECT_EQ(load_document("home_hq_cache", DocumentShape::kMap).error(), "Failed to read storage: larger than 64 MiB");
+  EXPECT_EQ(outcome(call("load_projects")), "[]");
+  EXPECT_EQ(outcome(call("load_home_hq_cache", R"({"cacheKey": "k"})")), "null");
 }
 
 TEST_F(StoreFile, ReadsCreateTheStoreFolderButNoDocument) {

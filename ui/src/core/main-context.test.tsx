@@ -74,8 +74,12 @@ describe("loading the saved list", () => {
 
 describe("scanPath", () => {
   it("scans, switches to analysis, saves the project and probes git", async () => {
-    native.scans.set("/work/app", [fileStats("/work/app/a.ts", "TypeScript", 10)]);
-    native.locDiffs.set("/work/app", { "2024-01-01": [3, 1] });
+    // Keyed on the path as scanned: trimmed, trailing slash kept.
+    native.scans.set("/work/app/", [
+      fileStats("/work/app/a.ts", "TypeScript", 10),
+      { ...fileStats("/work/app/b.ts", "TypeScript", 6), comments: 2, blank: 1 },
+    ]);
+    native.locDiffs.set("/work/app/", { "2024-01-01": [3, 1] });
     const { result } = await renderContext();
     let ok = false;
     await act(async () => {
@@ -87,8 +91,10 @@ describe("scanPath", () => {
     expect(result.current.projectName).toBe("app");
     expect(native.callsOf("upsert_project")).toEqual([{ project: { id: "/work/app/", name: "app", path: "/work/app/" } }]);
     expect(result.current.recentProjects.map((p) => p.id)).toEqual(["/work/app/"]);
+    expect(native.callsOf("scan_directory")).toEqual([{ path: "/work/app/" }]);
+    expect(result.current.scanResult).toMatchObject({ total_files: 2, total_lines: 16, total_comments: 2, total_code: 13 });
     await waitFor(() => expect(native.callsOf("get_loc_diff")).toEqual([{ path: "/work/app/" }]));
-    expect(result.current.scanResult?.total_lines).toBe(0);
+    await waitFor(() => expect(result.current.hasGit).toBe(true));
   });
 
   it("an empty loc diff means no git history; a non-empty one means git", async () => {

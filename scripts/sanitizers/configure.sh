@@ -1,0 +1,17 @@
+# Sourced by scripts/sanitize.sh and scripts/fuzz.sh: configures a sanitized
+# build of the native side. configure_sanitized KIND prints its folder.
+#   address  clang, ASan + UBSan, with the libFuzzer targets  (build-asan/)
+#   thread   clang, TSan                                      (build-tsan/)
+# The fuzz targets share the ASan build: the coverage instrumentation they need
+# costs the tests little, and one build is saved. -O1 with line tables only:
+# much quicker to build than the release flags, reports still name their lines,
+# assertions stay on. No benchmarks.
+configure_sanitized() {
+  local kind=$1 folder=build-asan fuzz=ON flags="-O1 -gline-tables-only"
+  if [[ $kind == thread ]]; then folder=build-tsan fuzz=OFF; fi
+  cmake -S . -B "$folder" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DTALLYRA_SANITIZE="$kind" -DTALLYRA_FUZZ=$fuzz \
+    -DTALLYRA_BENCHMARKS=OFF >/dev/null
+  echo "$folder"
+}
