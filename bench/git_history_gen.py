@@ -5,13 +5,16 @@ Deterministic for a given seed: a first-parent chain of COMMITS commits on
 main, every MERGE_EVERY-th of them a --no-ff merge of a short side line; a
 tree that grows from a few hundred to about FILES files spread over a few
 hundred folders in several languages; each commit edits, adds, deletes or
-moves a few files. Usage: git_history_gen.py [COMMITS] [FILES] | git fast-import
+moves a few files. LANGUAGES "wide" adds six more code languages (15 in all
+instead of 9) for views that show one series per language.
+Usage: git_history_gen.py [COMMITS] [FILES] [LANGUAGES] | git fast-import
 """
 import random
 import sys
 
 COMMITS = int(sys.argv[1]) if len(sys.argv) > 1 else 20000
 FILES = int(sys.argv[2]) if len(sys.argv) > 2 else 5000
+LANGUAGES = sys.argv[3] if len(sys.argv) > 3 else "base"
 MERGE_EVERY = 40
 SEED = 20240101
 
@@ -21,6 +24,10 @@ out = sys.stdout.buffer
 EXTENSIONS = [("py", 18), ("go", 10), ("c", 8), ("h", 6), ("ts", 12), ("js", 8), ("rs", 8),
               ("java", 6), ("md", 5), ("json", 4), ("yaml", 3), ("sh", 3), ("css", 3), ("txt", 2),
               ("png", 1)]
+if LANGUAGES == "wide":
+    EXTENSIONS += [("kt", 4), ("rb", 4), ("php", 4), ("swift", 3), ("cpp", 5), ("cs", 3)]
+elif LANGUAGES != "base":
+    sys.exit(f"unknown language set {LANGUAGES!r} (base or wide)")
 EXT_NAMES = [e for e, w in EXTENSIONS for _ in range(w)]
 TOP = ["src", "lib", "tests", "tools", "docs", "web", "services", "pkg", "internal", "scripts"]
 WORDS = ["value", "count", "index", "buffer", "result", "state", "config", "node", "item", "entry",

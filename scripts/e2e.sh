@@ -33,7 +33,8 @@ driver=$!
 cleanup() {
   kill "$driver" 2>/dev/null || true
   wait "$driver" 2>/dev/null || true
-  rm -rf "$scratch"
+  # The web view's processes may still be writing their caches for a moment.
+  rm -rf "$scratch" 2>/dev/null || { sleep 1; rm -rf "$scratch" || true; }
 }
 trap cleanup EXIT
 for _ in $(seq 100); do

@@ -10,6 +10,7 @@ packages=(
   libgit2-dev nlohmann-json3-dev libasio-dev libtbb-dev libicu-dev
   libwebkit2gtk-4.1-dev libglib2.0-dev-bin
   xvfb xauth webkit2gtk-driver imagemagick libxtst-dev
+  sqlite3 libxml2-utils python3  # the front end's tests read the raw exports back with these
   nodejs npm
 )
 

@@ -151,13 +151,14 @@ function pageTools() {
  * window.__bench holds the tools above.
  */
 export async function inPage(app, fn, ...args) {
+  // WebKit's error stacks hold no message: both are sent back.
   const outcome = await app.driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      const args = Array.prototype.slice.call(arguments, 0, -1);
      (${pageTools.toString()})();
      Promise.resolve()
        .then(() => (${fn.toString()})(...args))
-       .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String((error && error.stack) || error) }));`,
+       .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: error && error.stack ? error.message + ' | ' + error.stack : String(error) }));`,
     ...args,
   );
   if (!outcome.ok) throw new Error(outcome.error);

@@ -13,7 +13,7 @@ const EXTENSIONS = ['ts', 'go', 'py', 'rs', 'java', 'c', 'md', 'json', 'yaml', '
 const FIGURES = 'tallyra:overview-figures';
 
 /** `count` files in folders of 100, twelve languages, 1 to 300 lines (every 97th up to 2,000). */
-function writeProject(root, count) {
+export function writeProject(root, count) {
   let seed = 12345;
   const next = () => (seed = (seed * 1103515245 + 12345) >>> 0);
   for (let i = 0; i < count; i++) {

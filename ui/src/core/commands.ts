@@ -13,12 +13,12 @@ export const scanDirectory = (path: string, call?: string) =>
 export const getLocDiff = (path: string) => invokeCommand<unknown>("get_loc_diff", { path });
 
 export const getCommitActivity = (path: string, call?: string) =>
-  invokeCommand<CommitActivity[]>("get_commit_activity", { path }, call);
+  invokeCommand<CommitActivity[] | null>("get_commit_activity", { path }, call);
 
 export const getContributorCount = (path: string) => invokeCommand<number>("get_contributor_count", { path });
 
 export const getContributorsDashboardData = (path: string, call?: string) =>
-  invokeCommand<ContributorsDashboardData>("get_contributors_dashboard_data", { path }, call);
+  invokeCommand<ContributorsDashboardData | null>("get_contributors_dashboard_data", { path }, call);
 
 export const loadProjects = () => invokeCommand<unknown>("load_projects");
 

@@ -54,7 +54,21 @@ describe("loading the saved list", () => {
     native.failures.set("load_projects", "broken store");
     const { result } = await renderContext();
     expect(result.current.recentProjects).toEqual([]);
+    expect(result.current.projectsLoaded).toBe(true);
     expect(loggedWith("Failed to load recent projects:")).toBe(true);
+  });
+
+  it("tells a list not read yet from an empty one", async () => {
+    const answer = deferred<unknown>();
+    native.handlers.set("load_projects", () => answer.promise);
+    const cache = new QueryCache();
+    const wrapper = ({ children }: { children: ReactNode }) => <MainContextProvider cache={cache}>{children}</MainContextProvider>;
+    const { result } = renderHook(() => useMainContext(), { wrapper });
+    await waitFor(() => expect(native.callsOf("load_projects")).toHaveLength(1));
+    expect(result.current.projectsLoaded).toBe(false);
+    await act(async () => answer.resolve([]));
+    expect(result.current.projectsLoaded).toBe(true);
+    expect(result.current.recentProjects).toEqual([]);
   });
 });
 

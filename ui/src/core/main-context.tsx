@@ -26,6 +26,8 @@ export interface MainContextValue {
   hasGit: boolean;
   projectName: string;
   recentProjects: Project[];
+  /** The saved list has been read once (or failed to be): an empty list then means no project. */
+  projectsLoaded: boolean;
   isAutoScanning: boolean;
   changeView: (view: View) => void;
   selectAndScan: () => Promise<void>;
@@ -52,6 +54,7 @@ export function MainContextProvider({ children, cache = sharedQueryCache }: Main
   const [hasGit, setHasGit] = useState(false);
   const [projectName, setProjectName] = useState("Project");
   const [recentProjects, setRecentProjectsState] = useState<Project[]>([]);
+  const [projectsLoaded, setProjectsLoaded] = useState(false);
   const [isAutoScanning, setIsAutoScanning] = useState(false);
 
   // Mirrors read synchronously by the operations, so that two quick operations see
@@ -81,6 +84,7 @@ export function MainContextProvider({ children, cache = sharedQueryCache }: Main
       console.error("Failed to load recent projects:", error);
       setRecentProjects([]);
     }
+    setProjectsLoaded(true);
   }, [setRecentProjects]);
 
   const scanPath = useCallback(
@@ -240,6 +244,7 @@ export function MainContextProvider({ children, cache = sharedQueryCache }: Main
       hasGit,
       projectName,
       recentProjects,
+      projectsLoaded,
       isAutoScanning,
       changeView,
       selectAndScan,
@@ -251,7 +256,7 @@ export function MainContextProvider({ children, cache = sharedQueryCache }: Main
       deleteRecentProject,
     }),
     [
-      currentView, scanResult, projectPath, hasGit, projectName, recentProjects, isAutoScanning,
+      currentView, scanResult, projectPath, hasGit, projectName, recentProjects, projectsLoaded, isAutoScanning,
       changeView, selectAndScan, scanProjectPath, openRecentProject, autoScanProjects,
       reorderRecentProjects, renameRecentProject, deleteRecentProject,
     ],

@@ -1,7 +1,17 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { setTransport, type Transport } from "./bridge";
-import { chooseFolder, onShellDrop, saveBinaryFile, saveTextFile, setFolderPathPrompt, type ShellDropEvent } from "./shell";
+import {
+  chooseFolder,
+  chooseSaveTarget,
+  onShellDrop,
+  saveBinaryFile,
+  saveTextFile,
+  setFolderPathPrompt,
+  wellFormedText,
+  writeTextTo,
+  type ShellDropEvent,
+} from "./shell";
 
 function windowShell(answers: Record<string, string>) {
   const ops: Record<string, unknown>[] = [];
@@ -94,5 +104,20 @@ describe("onShellDrop", () => {
       { type: "drop", paths: ["/a", "/b"] },
       { type: "cancel", paths: [] },
     ]);
+  });
+});
+
+describe("writing text", () => {
+  it("replaces halves of surrogate pairs that stand alone, as a UTF-8 encoder would", async () => {
+    const ops = windowShell({});
+    await writeTextTo({ kind: "file", path: "/tmp/a.txt" }, "ok 😀 lone \uD800 and \uDC00");
+    expect(ops).toEqual([{ op: "fs.write_text", path: "/tmp/a.txt", contents: "ok 😀 lone \uFFFD and \uFFFD" }]);
+    expect(wellFormedText("plain")).toBe("plain");
+  });
+
+  it("chooses a download in browser mode without a dialog", async () => {
+    setTransport({ mode: "browser", invoke: async () => "null", shell: async () => Promise.reject(new Error("not served")) });
+    await expect(chooseSaveTarget({ defaultPath: "My App.csv" })).resolves.toEqual({ kind: "download", name: "My App.csv" });
+    await expect(chooseSaveTarget({}, "fallback.txt")).resolves.toEqual({ kind: "download", name: "fallback.txt" });
   });
 });

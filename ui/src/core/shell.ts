@@ -67,21 +67,65 @@ function bytesToBase64(bytes: Uint8Array): string {
   return btoa(binary);
 }
 
+/** Where a save goes: a path picked in the native save dialog, or in browser mode a download of that name. */
+export type SaveTarget = { kind: "file"; path: string } | { kind: "download"; name: string };
+
+/**
+ * Asks where to save: the native save dialog in the window (null when the user
+ * cancels), a download named after the default path in browser mode.
+ */
+export async function chooseSaveTarget(options: SaveOptions = {}, fallbackName = "export.txt"): Promise<SaveTarget | null> {
+  if (currentTransport().mode === "browser") return { kind: "download", name: fileNameOf(options.defaultPath, fallbackName) };
+  const path = await invokeShell<string | null>("dialog.save", { ...options });
+  return typeof path === "string" && path ? { kind: "file", path } : null;
+}
+
+interface WellFormedText {
+  isWellFormed?: () => boolean;
+  toWellFormed?: () => string;
+}
+
+const LONE_SURROGATE = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+/**
+ * The text with every half of a surrogate pair that stands alone replaced by
+ * U+FFFD, as a UTF-8 encoder would write it (the native side refuses such text).
+ */
+export function wellFormedText(text: string): string {
+  const methods = text as unknown as WellFormedText;
+  if (methods.isWellFormed && methods.toWellFormed) return methods.isWellFormed() ? text : methods.toWellFormed();
+  return text.replace(LONE_SURROGATE, "\uFFFD");
+}
+
+/** Writes text as UTF-8 to the target; resolves with the written path or the downloaded name. */
+export async function writeTextTo(target: SaveTarget, contents: string, mime = "text/plain"): Promise<string> {
+  const text = wellFormedText(contents);
+  if (target.kind === "download") {
+    download(target.name, new Blob([text], { type: mime }));
+    return target.name;
+  }
+  await invokeShell("fs.write_text", { path: target.path, contents: text });
+  return target.path;
+}
+
+/** Writes bytes to the target; resolves with the written path or the downloaded name. */
+export async function writeBytesTo(target: SaveTarget, bytes: Uint8Array, mime = "application/octet-stream"): Promise<string> {
+  if (target.kind === "download") {
+    download(target.name, new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mime }));
+    return target.name;
+  }
+  await invokeShell("fs.write_bytes", { path: target.path, base64: bytesToBase64(bytes) });
+  return target.path;
+}
+
 /**
  * Saves text through the save dialog and the file-write operation (or as a download
  * in browser mode). Resolves with the written path, the downloaded name, or null when
  * the user cancelled.
  */
 export async function saveTextFile(contents: string, options: SaveOptions = {}, mime = "text/plain"): Promise<string | null> {
-  if (currentTransport().mode === "browser") {
-    const name = fileNameOf(options.defaultPath, "export.txt");
-    download(name, new Blob([contents], { type: mime }));
-    return name;
-  }
-  const path = await invokeShell<string | null>("dialog.save", { ...options });
-  if (typeof path !== "string" || !path) return null;
-  await invokeShell("fs.write_text", { path, contents });
-  return path;
+  const target = await chooseSaveTarget(options, "export.txt");
+  return target && writeTextTo(target, contents, mime);
 }
 
 /** Same as `saveTextFile` for binary contents. */
@@ -90,15 +134,8 @@ export async function saveBinaryFile(
   options: SaveOptions = {},
   mime = "application/octet-stream",
 ): Promise<string | null> {
-  if (currentTransport().mode === "browser") {
-    const name = fileNameOf(options.defaultPath, "export.bin");
-    download(name, new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mime }));
-    return name;
-  }
-  const path = await invokeShell<string | null>("dialog.save", { ...options });
-  if (typeof path !== "string" || !path) return null;
-  await invokeShell("fs.write_bytes", { path, base64: bytesToBase64(bytes) });
-  return path;
+  const target = await chooseSaveTarget(options, "export.bin");
+  return target && writeBytesTo(target, bytes, mime);
 }
 
 export type ShellDropEvent =

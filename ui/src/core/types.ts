@@ -28,8 +28,44 @@ export interface ScanSettings {
   follow_symlinks: boolean;
 }
 
-/** One commit row of `get_commit_activity`; read in detail by the history views. */
-export type CommitActivity = Record<string, unknown>;
+/**
+ * One commit row of `get_commit_activity`. Every field is optional: the page reads
+ * whatever arrives and counts a missing or non-numeric figure as 0.
+ */
+export interface CommitActivity {
+  commit_oid?: unknown;
+  /** Committer time, seconds since the epoch. */
+  timestamp?: unknown;
+  /** "YYYY-MM-DD" of the commit's UTC day. */
+  date?: unknown;
+  additions?: unknown;
+  deletions?: unknown;
+  total_loc?: unknown;
+  /** Lines of code per language in the commit's tree. */
+  loc_by_language?: unknown;
+  [key: string]: unknown;
+}
 
-/** The answer of `get_contributors_dashboard_data`; read in detail by the history views. */
-export type ContributorsDashboardData = Record<string, unknown>;
+/** One contributor row of `get_contributors_dashboard_data`; fields as in `CommitActivity` may be missing. */
+export interface ContributorStats {
+  key?: unknown;
+  pseudo?: unknown;
+  name?: unknown;
+  email?: unknown;
+  commits?: unknown;
+  commit_percentage?: unknown;
+  lines?: unknown;
+  line_percentage?: unknown;
+  lines_per_commit?: unknown;
+  first_commit_date?: unknown;
+  last_commit_date?: unknown;
+  [key: string]: unknown;
+}
+
+/** The answer of `get_contributors_dashboard_data`. */
+export interface ContributorsDashboardData {
+  total_commits?: unknown;
+  total_lines?: unknown;
+  contributors?: unknown;
+  [key: string]: unknown;
+}

@@ -25,6 +25,10 @@ async function renderFrame() {
   );
   await waitFor(() => expect(native.callsOf("load_projects").length).toBeGreaterThan(0));
   await act(async () => {});
+  // The home view's dashboard scans every saved project; once it is done, the
+  // calls the tests look at are those their own actions make.
+  await waitFor(() => expect(screen.queryByTestId("hq-loading") ?? screen.queryByTestId("hq-refreshing")).toBeNull());
+  native.calls.length = 0;
 }
 
 const frame = () => screen.getByTestId("app-frame");

@@ -1,27 +1,80 @@
-import { FolderOpen } from "lucide-react";
-import { Button } from "@/components/ui/button";
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+// The "dashboard" view: the welcome panel until a project is saved, then the Home HQ.
+import { AlertTriangle, Loader2 } from "lucide-react";
+import { useCallback, useState } from "react";
+import { Card, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
 import { useMainContext } from "@/core/main-context";
+import type { HomeSources } from "./home-data";
+import { HqDashboard } from "./HqDashboard";
+import { useHomeInsights } from "./use-home-insights";
+import { WelcomePanel } from "./WelcomePanel";
 
-/** The "dashboard" view. Holds the entry points until the Home HQ dashboard lands here. */
-export function HomeView() {
-  const { recentProjects, selectAndScan } = useMainContext();
-  return (
-    <Card data-testid="home-view">
-      <CardHeader>
-        <CardTitle>Home</CardTitle>
-        <CardDescription>
-          {recentProjects.length === 0
-            ? "No saved project yet."
-            : `${recentProjects.length} saved project${recentProjects.length === 1 ? "" : "s"}.`}
-        </CardDescription>
-      </CardHeader>
-      <CardContent>
-        <Button onClick={() => void selectAndScan()}>
-          <FolderOpen aria-hidden />
-          Select Project
-        </Button>
-      </CardContent>
-    </Card>
+export const UNSCANNABLE_DROP = "Unable to scan this dropped folder. Verify that it is a valid directory.";
+export const HQ_FALLBACK_HINT = "Re-scan your projects or run Auto Scan to refresh the data source.";
+
+export interface HomeViewProps {
+  /** Where the Home HQ reads its figures; the page's commands and cache by default. */
+  sources?: HomeSources;
+}
+
+export function HomeView({ sources }: HomeViewProps) {
+  const { recentProjects, projectsLoaded, isAutoScanning, selectAndScan, scanProjectPath, autoScanProjects } =
+    useMainContext();
+  const home = useHomeInsights(recentProjects, sources);
+  const [dropError, setDropError] = useState<string>();
+
+  const onDropPath = useCallback(
+    async (path: string) => {
+      setDropError(undefined);
+      if (!(await scanProjectPath(path))) setDropError(UNSCANNABLE_DROP);
+    },
+    [scanProjectPath],
   );
+  const onAutoScan = useCallback(() => void autoScanProjects(), [autoScanProjects]);
+
+  let content;
+  if (!projectsLoaded) {
+    // Until the saved list is read, an empty list says nothing: no welcome panel yet.
+    content = null;
+  } else if (recentProjects.length === 0) {
+    content = (
+      <WelcomePanel
+        isAutoScanning={isAutoScanning}
+        onAutoScan={onAutoScan}
+        onSelectProject={() => void selectAndScan()}
+        onDropPath={(path) => void onDropPath(path)}
+        dropError={dropError}
+      />
+    );
+  } else if (home.loading) {
+    content = (
+      <Card data-testid="hq-loading">
+        <CardHeader className="flex-row items-center gap-4 space-y-0">
+          <Loader2 className="size-8 shrink-0 animate-spin text-blue-600" aria-hidden />
+          <div className="space-y-1.5">
+            <CardTitle>Preparing your Home HQ...</CardTitle>
+            <CardDescription>Aggregating statistics from all your saved projects.</CardDescription>
+          </div>
+        </CardHeader>
+      </Card>
+    );
+  } else if (home.data) {
+    content = (
+      <HqDashboard insights={home.data} refreshing={home.refreshing} isAutoScanning={isAutoScanning} onAutoScan={onAutoScan} />
+    );
+  } else {
+    content = (
+      <Card data-testid="hq-error" className="border-amber-300 bg-amber-50">
+        <CardHeader className="flex-row items-start gap-4 space-y-0">
+          <AlertTriangle className="size-7 shrink-0 text-amber-600" aria-hidden />
+          <div className="space-y-1.5">
+            <CardTitle className="text-amber-900">Home HQ could not be generated.</CardTitle>
+            <CardDescription className="text-amber-800" data-testid="hq-error-message">
+              {home.error || HQ_FALLBACK_HINT}
+            </CardDescription>
+          </div>
+        </CardHeader>
+      </Card>
+    );
+  }
+  return <div data-testid="home-view">{content}</div>;
 }

@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from "react";
 import { useMainContext } from "@/core/main-context";
+import { ExportMenu } from "@/export";
 import { ContributorsTab, EvolutionTab } from "@/history";
 import { TABS, tabAvailability, usableTab, type TabId } from "./analysis-tabs";
 import { OverviewTab } from "./OverviewTab";
@@ -30,7 +31,7 @@ export function AnalysisView() {
         </div>
         {scanResult && (
           <div className="flex shrink-0 items-center gap-2" data-testid="analysis-header-actions">
-            {/* The export menu of the project. */}
+            <ExportMenu />
           </div>
         )}
       </header>

@@ -15,7 +15,8 @@ function optionNumber(option: object): number {
   return number;
 }
 
-export function Chart({ option, ...props }: ChartProps) {
+export function Chart({ option, onChart, ...props }: ChartProps) {
+  void onChart; // the stub has no instance to hand out
   const series = (option as { series?: { type?: string }[] }).series?.map((s) => s.type) ?? [];
   return <div data-chart="" data-series={JSON.stringify(series)} data-option={optionNumber(option)} {...props} />;
 }

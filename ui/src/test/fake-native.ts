@@ -22,6 +22,8 @@ export interface FakeNative {
   /** Overrides a command's body. */
   handlers: Map<string, Handler>;
   shellOps: Args[];
+  /** Per-operation shell answers (null when missing); a function answer lets a test hold the answer back. */
+  shellAnswers: Map<string, unknown | ((op: Args) => unknown | Promise<unknown>)>;
   callsOf(command: string): Args[];
 }
 
@@ -36,6 +38,7 @@ export function createFakeNative(mode: "window" | "browser" = "window"): FakeNat
     failures: new Map(),
     handlers: new Map(),
     shellOps: [],
+    shellAnswers: new Map(),
     callsOf: (command) => native.calls.filter((c) => c.command === command).map((c) => c.args),
   };
 
@@ -86,7 +89,11 @@ export function createFakeNative(mode: "window" | "browser" = "window"): FakeNat
     async shell(message) {
       const op = JSON.parse(message) as Args;
       native.shellOps.push(op);
-      return "null";
+      await Promise.resolve();
+      const failure = native.failures.get(String(op.op));
+      if (failure !== undefined) throw new Error(failure);
+      const answer = native.shellAnswers.get(String(op.op));
+      return JSON.stringify((typeof answer === "function" ? await answer(op) : answer) ?? null);
     },
   };
   return native;

@@ -1,11 +1,14 @@
 // Histories no ordinary repository has: trees tens of thousands of folders
 // deep, and shallow clones whose oldest commits have no parents at hand.
+#include <git2/sys/mempack.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "project/git/commands.h"
 #include "project/git/libgit2.h"
@@ -20,6 +23,7 @@ namespace {
 using testing::Answers;
 using testing::answers;
 using testing::lines;
+using testing::lose_object;
 using testing::ScratchRepo;
 using testing::shell_quote;
 
@@ -55,11 +59,37 @@ git_oid write_tree(git_repository* repo, const std::vector<std::tuple<std::strin
   return tree;
 }
 
-// "d/d/d/.../deep.c", `depth` folders down.
-git_oid deep_folder(git_repository* repo, int depth, const std::string& deep_content) {
-  git_oid tree = write_tree(repo, {{"deep.c", write_blob(repo, deep_content), GIT_FILEMODE_BLOB}});
-  for (int i = 1; i < depth; ++i) tree = write_tree(repo, {{"d", tree, GIT_FILEMODE_TREE}});
-  return tree;
+// Runs `write` on a handle of the repository at `path` whose writes are held
+// in memory, then stores the objects it answers as one pack with its index.
+// Tens of thousands of small trees then cost two files instead of one loose
+// file each, which took far longer to write and remove than the walks took.
+void write_as_one_pack(const std::string& path, const std::function<std::vector<git_oid>(git_repository*)>& write) {
+  auto opened = open_repository(path);
+  ASSERT_TRUE(opened.ok());
+  git_repository* repo = opened->get();
+  git_odb* odb = nullptr;
+  ASSERT_EQ(git_repository_odb(&odb, repo), 0);
+  git_odb_backend* memory = nullptr;
+  ASSERT_EQ(git_mempack_new(&memory), 0);
+  ASSERT_EQ(git_odb_add_backend(odb, memory, 999), 0);  // above the disk backends: every write lands here
+  // Each object is packed on its own: inserting a tree would recurse once
+  // per folder.
+  git_packbuilder* builder = nullptr;
+  EXPECT_EQ(git_packbuilder_new(&builder, repo), 0);
+  git_packbuilder_set_threads(builder, 1);
+  for (const git_oid& id : write(repo)) EXPECT_EQ(git_packbuilder_insert(builder, &id, nullptr), 0);
+  EXPECT_EQ(git_packbuilder_write(builder, nullptr, 0, nullptr, nullptr), 0);
+  git_packbuilder_free(builder);
+  git_odb_free(odb);
+}
+
+// "d/d/d/.../deep.c", `depth` folders down; adds every object it writes to
+// `written`.
+git_oid deep_folder(git_repository* repo, int depth, const std::string& deep_content, std::vector<git_oid>& written) {
+  written.push_back(write_blob(repo, deep_content));
+  written.push_back(write_tree(repo, {{"deep.c", written.back(), GIT_FILEMODE_BLOB}}));
+  for (int i = 1; i < depth; ++i) written.push_back(write_tree(repo, {{"d", written.back(), GIT_FILEMODE_TREE}}));
+  return written.back();
 }
 
 // A root holding top.py and the deep folder "d".
@@ -81,21 +111,64 @@ git_oid write_commit(git_repository* repo, const git_oid& tree, const git_oid* p
   return id;
 }
 
-TEST(DeepTrees, TwentyThousandFoldersDeep) {
-  constexpr int kDepth = 20000;
-  ScratchRepo repo;
-  auto opened = open_repository(repo.path());
-  ASSERT_TRUE(opened.ok());
-  git_repository* raw = opened->get();
-  const git_oid first = write_commit(raw, deep_tree(raw, deep_folder(raw, kDepth, "x\n")), nullptr, 1704103200);
-  const git_oid deep = deep_folder(raw, kDepth, "x\ny\nz\n");
-  const git_oid second = write_commit(raw, deep_tree(raw, deep), &first, 1704189600);
-  const std::string cache = repo.scratch() + "/cache";
+// The two deep folders, 20,000 folders down to deep.c of one line and of
+// three lines, written once for the suite as one pack that each case copies
+// into a repository of its own.
+struct DeepFolders {
+  static constexpr int kDepth = 20000;
+  ScratchRepo store;
+  git_oid one_line{}, three_lines{};
+  std::vector<std::filesystem::path> pack;  // the pack and its index
+
+  DeepFolders() {
+    write_as_one_pack(store.path(), [&](git_repository* repo) {
+      std::vector<git_oid> written;
+      one_line = deep_folder(repo, kDepth, "x\n", written);
+      three_lines = deep_folder(repo, kDepth, "x\ny\nz\n", written);
+      return written;
+    });
+    for (const auto& file : std::filesystem::directory_iterator(store.path() + "/.git/objects/pack"))
+      pack.push_back(file.path());
+  }
+};
+
+// A repository of two commits, each with top.py beside the deep folder "d":
+// deep.c grows from one line to three.
+class DeepTrees : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { folders_ = new DeepFolders; }
+  static void TearDownTestSuite() {
+    delete folders_;
+    folders_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(folders_->pack.size(), 2u);
+    for (const auto& file : folders_->pack)
+      std::filesystem::copy_file(file, repo_.path() + "/.git/objects/pack/" + file.filename().string());
+    auto opened = open_repository(repo_.path());
+    ASSERT_TRUE(opened.ok());
+    handle_ = std::move(*opened);
+    git_repository* raw = handle_.get();
+    const git_oid first = write_commit(raw, deep_tree(raw, folders_->one_line), nullptr, 1704103200);
+    second_ = write_commit(raw, deep_tree(raw, folders_->three_lines), &first, 1704189600);
+  }
+
+  static DeepFolders* folders_;
+  ScratchRepo repo_;
+  RepositoryPtr handle_;
+  git_oid second_{};
+};
+
+DeepFolders* DeepTrees::folders_ = nullptr;
+
+TEST_F(DeepTrees, EveryWayOfCountingReachesTheBottom) {
+  const std::string cache = repo_.scratch() + "/cache";
   on_small_stack([&] {
     for (const HistoryOptions& options :
          {HistoryOptions{.threads = 1}, HistoryOptions{.naive_tree_count = true, .threads = 1},
           HistoryOptions{.threads = 1, .cache_folder = cache}, HistoryOptions{.threads = 1, .cache_folder = cache}}) {
-      const Answers found = answers(repo.path(), options);
+      const Answers found = answers(repo_.path(), options);
       EXPECT_EQ(found.evolution, Json::parse(R"([{"C":1,"Python":2},{"C":3,"Python":2}])"));
       ASSERT_EQ(found.activity.size(), 2u);
       EXPECT_EQ(found.activity[0]["additions"], 3);
@@ -105,18 +178,20 @@ TEST(DeepTrees, TwentyThousandFoldersDeep) {
       EXPECT_EQ(found.count, 1u);
     }
   });
+}
 
-  // A third commit adds a folder whose tree is then lost: the history is
-  // diffed commit by commit, through the deep folders again.
+// A third commit adds a folder whose tree is then lost: the history is
+// diffed commit by commit, through the deep folders again.
+TEST_F(DeepTrees, ALostFolderSendsTheWalkCommitByCommit) {
+  git_repository* raw = handle_.get();
   const git_oid lost = write_tree(raw, {{"y.py", write_blob(raw, "y\n"), GIT_FILEMODE_BLOB}});
   const git_oid third_tree = write_tree(raw, {{"top.py", write_blob(raw, "a\nb\n"), GIT_FILEMODE_BLOB},
-                                              {"d", deep, GIT_FILEMODE_TREE},
+                                              {"d", folders_->three_lines, GIT_FILEMODE_TREE},
                                               {"x", lost, GIT_FILEMODE_TREE}});
-  write_commit(raw, third_tree, &second, 1704276000);
-  const std::string hex = oid_text(lost);
-  std::filesystem::remove(repo.path() + "/.git/objects/" + hex.substr(0, 2) + "/" + hex.substr(2));
+  write_commit(raw, third_tree, &second_, 1704276000);
+  lose_object(repo_, oid_text(lost));
   on_small_stack([&] {
-    const Answers found = answers(repo.path(), {.threads = 1});
+    const Answers found = answers(repo_.path(), {.threads = 1});
     EXPECT_EQ(found.evolution, Json::parse(R"([{"C":1,"Python":2},{"C":3,"Python":2},{"C":3,"Python":2}])"));
     ASSERT_EQ(found.activity.size(), 3u);
     EXPECT_EQ(found.activity[1]["additions"], 2);

@@ -60,6 +60,19 @@ describe("Chart", () => {
     expect(instances).toHaveLength(1);
   });
 
+  it("hands its instance to onChart once and calls the returned release before disposing", () => {
+    const events: string[] = [];
+    const onChart = vi.fn((instance: unknown) => {
+      events.push(instance === instances[0] ? "chart" : "other");
+      return () => events.push(instances[0].dispose.mock.calls.length === 0 ? "release" : "late release");
+    });
+    const { rerender, unmount } = render(<Chart option={{}} onChart={onChart} />);
+    rerender(<Chart option={{ series: [] }} onChart={onChart} />);
+    unmount();
+    expect(events).toEqual(["chart", "release"]);
+    expect(instances[0].dispose).toHaveBeenCalledTimes(1);
+  });
+
   it("marks its element once the first frame is drawn", () => {
     render(<Chart option={{}} data-testid="chart" />);
     const element = screen.getByTestId("chart");

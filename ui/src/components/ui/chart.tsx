@@ -5,7 +5,7 @@ import { BarChart, LineChart, PieChart } from "echarts/charts";
 import { DataZoomComponent, GridComponent, LegendComponent, TooltipComponent } from "echarts/components";
 import { init, use, type EChartsCoreOption, type EChartsType } from "echarts/core";
 import { CanvasRenderer } from "echarts/renderers";
-import { useEffect, useRef, type ComponentProps } from "react";
+import { useLayoutEffect, useRef, type ComponentProps } from "react";
 import { cn } from "./cn";
 
 // The kinds the views draw: rings, bars and stacked areas with tooltips, legends
@@ -14,20 +14,30 @@ use([PieChart, BarChart, LineChart, GridComponent, TooltipComponent, LegendCompo
 
 export interface ChartProps extends Omit<ComponentProps<"div">, "children"> {
   option: EChartsCoreOption;
+  /**
+   * Called once with the instance after it is created (to listen to its events);
+   * a returned function runs before the instance is disposed.
+   */
+  onChart?: (chart: EChartsType) => void | (() => void);
 }
 
 /**
  * A canvas chart filling its box (give it a height). The element carries
  * data-rendered="true" once the first frame is drawn.
  */
-export function Chart({ option, className, ...props }: ChartProps) {
+export function Chart({ option, onChart, className, ...props }: ChartProps) {
   const box = useRef<HTMLDivElement>(null);
   const chart = useRef<EChartsType | undefined>(undefined);
+  const onChartRef = useRef(onChart);
+  onChartRef.current = onChart;
 
-  useEffect(() => {
+  // Layout effects: the chart draws (setOption renders at once) before the browser
+  // paints the page around it, so no frame shows an empty box.
+  useLayoutEffect(() => {
     const element = box.current!;
     const instance = init(element, undefined, { renderer: "canvas" });
     chart.current = instance;
+    const release = onChartRef.current?.(instance);
     const markRendered = () => {
       element.dataset.rendered = "true";
       instance.off("rendered", markRendered);
@@ -45,13 +55,14 @@ export function Chart({ option, className, ...props }: ChartProps) {
     return () => {
       observer?.disconnect();
       cancelAnimationFrame(frame);
+      release?.();
       chart.current = undefined;
       delete element.dataset.rendered;
       instance.dispose();
     };
   }, []);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     chart.current?.setOption(option, { notMerge: true });
   }, [option]);
 

@@ -1,0 +1,30 @@
+import { describe, expect, it } from "vitest";
+import { collectText } from "./chunked-text";
+
+function* pieces(count: number, onPiece: (i: number) => void = () => {}) {
+  for (let i = 0; i < count; i++) {
+    onPiece(i);
+    yield `${i},`;
+  }
+}
+
+describe("collectText", () => {
+  it("joins the pieces in order; a string is one piece", async () => {
+    await expect(collectText(pieces(1000))).resolves.toBe(Array.from({ length: 1000 }, (_, i) => `${i},`).join(""));
+    await expect(collectText("whole")).resolves.toBe("whole");
+    await expect(collectText([])).resolves.toBe("");
+  });
+
+  it("gives the page a turn whenever a slice has run its time, and only then", async () => {
+    let clock = 0;
+    const pausedAt: number[] = [];
+    const text = await collectText(
+      pieces(1000, () => (clock += 0.1)),
+      { sliceMs: 12, now: () => clock, pause: async () => void pausedAt.push(clock) },
+    );
+    expect(text.startsWith("0,1,2,")).toBe(true);
+    // 100 ms of work in slices of at least 12 ms, checked every 64 pieces (6.4 ms).
+    expect(pausedAt.length).toBe(7);
+    for (let i = 1; i < pausedAt.length; i++) expect(pausedAt[i] - pausedAt[i - 1]).toBeGreaterThanOrEqual(12);
+  });
+});

@@ -1,0 +1,17 @@
+// The commit activity of a project: its cache key, the request and the hook.
+import { getCommitActivity } from "@/core/commands";
+import { queryCache, queryKey, type QueryCache } from "@/core/query-cache";
+import type { CommitActivity } from "@/core/types";
+import { useCachedQuery } from "./use-cached-query";
+
+export const EVOLUTION_FAILED_MESSAGE = "Failed to load evolution data";
+
+export const commitActivityKey = (path: string) => queryKey("commit-activity", path);
+
+export const fetchCommitActivity = (path: string) => getCommitActivity(path);
+
+/** The commit activity of the project, while it has git history. */
+export function useCommitActivity(projectPath: string, hasGit: boolean, cache: QueryCache = queryCache) {
+  const key = projectPath && hasGit ? commitActivityKey(projectPath) : undefined;
+  return useCachedQuery<CommitActivity[] | null>(key, () => fetchCommitActivity(projectPath), EVOLUTION_FAILED_MESSAGE, cache);
+}

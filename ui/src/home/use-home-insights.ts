@@ -1,0 +1,29 @@
+// The Home HQ's hook: the aggregate of the saved projects, recomputed each time
+// the view is shown while the last one stays on screen.
+import { useEffect, useMemo, useRef } from "react";
+import { useQuerySnapshot } from "@/core/use-query";
+import type { Project } from "@/core/types";
+import { homeDataState, NO_HOME_DATA, pageHomeSources, startHomeInsights, type HomeDataState, type HomeSources } from "./home-data";
+import type { HomeInsights } from "./home-insights";
+import { homeHqCacheKey, selectProjects } from "./project-selection";
+
+export function useHomeInsights(projects: readonly Project[], sources?: HomeSources): HomeDataState {
+  const selection = useMemo(() => selectProjects(projects), [projects]);
+  const key = useMemo(() => homeHqCacheKey(selection), [selection]);
+  const sourcesRef = useRef<HomeSources>(undefined);
+  sourcesRef.current = sources ?? sourcesRef.current ?? pageHomeSources();
+  const { cache } = sourcesRef.current;
+  const selectionRef = useRef(selection);
+  selectionRef.current = selection;
+
+  const hasProjects = selection.considered.length > 0;
+  // Runs once per key (and again each time the view is mounted); an equal list
+  // read back from the store gives the same key and starts nothing new.
+  useEffect(
+    () => (hasProjects ? startHomeInsights(selectionRef.current, key, sourcesRef.current!) : undefined),
+    [key, hasProjects],
+  );
+
+  const snapshot = useQuerySnapshot<HomeInsights>(key, cache);
+  return hasProjects ? homeDataState(snapshot) : NO_HOME_DATA;
+}
