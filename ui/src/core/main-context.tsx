@@ -6,16 +6,14 @@ import { projectDisplayName } from "./paths";
 import { trackedCall } from "./progress";
 import { reorderProjects, renameProject, toProjects } from "./projects";
 import { queryCache as sharedQueryCache, queryKey, type QueryCache } from "./query-cache";
-import { runScan, type ScanResult } from "./scan-model";
+import { trackedScan, type ScanResult } from "./scan-model";
 import { chooseFolder } from "./shell";
 import type { Project } from "./types";
 
 /** The progress label of the auto scan (see `useProgress`). */
 export const AUTO_SCAN_PROGRESS = "auto-scan";
-
-/** A scan whose progress the folder's scan key follows. */
-const trackedScan = (path: string, key: string) =>
-  trackedCall(key, (call) => runScan(path, (folder) => commands.scanDirectory(folder, call)));
+/** The progress label of the scan of the project the user asked for last. */
+export const PROJECT_SCAN_PROGRESS = "project-scan";
 
 export type View = "dashboard" | "settings" | "analysis";
 
@@ -100,14 +98,14 @@ export function MainContextProvider({ children, cache = sharedQueryCache }: Main
       try {
         if (cached) {
           makeCurrent(trimmed, displayName, cached);
-          cache.run(key, () => trackedScan(trimmed, key), true).then(
+          cache.run(key, () => trackedScan(trimmed, PROJECT_SCAN_PROGRESS), true).then(
             (fresh) => {
               if (latestRequestRef.current === trimmed) setScanResult(fresh);
             },
             () => {},
           );
         } else {
-          const result = await cache.run(key, () => trackedScan(trimmed, key));
+          const result = await cache.run(key, () => trackedScan(trimmed, PROJECT_SCAN_PROGRESS));
           if (latestRequestRef.current === trimmed) makeCurrent(trimmed, displayName, result);
         }
       } catch (error) {

@@ -103,12 +103,16 @@ export function progressView(event: ProgressEvent, noun: string = event.phase): 
 }
 
 /**
- * Runs a call under a fresh id that `label` (a query key, say) follows from now on;
- * once it has answered, its progress is gone.
+ * Runs a call under a fresh id that `label` (a query key, say; or several) follows
+ * from now on; once it has answered, its progress is gone.
  */
-export async function trackedCall<T>(label: string, run: (call: string) => Promise<T>, store: ProgressStore = progressStore): Promise<T> {
+export async function trackedCall<T>(
+  label: string | readonly string[],
+  run: (call: string) => Promise<T>,
+  store: ProgressStore = progressStore,
+): Promise<T> {
   const call = newCallId();
-  store.bind(label, call);
+  for (const each of typeof label === "string" ? [label] : label) store.bind(each, call);
   try {
     return await run(call);
   } finally {
