@@ -21,6 +21,11 @@ std::string type_mismatch(const Json& value, std::string_view expected) {
   return "invalid type: " + found + ", expected " + std::string(expected);
 }
 
+Answer unless_cancelled(const CallContext& call, Json value) {
+  if (is_cancelled(call.progress)) return Error{kCancelled};
+  return value;
+}
+
 Error invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
   return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
                std::string(reason)};

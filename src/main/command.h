@@ -6,6 +6,7 @@
 
 #include "main/app_state.h"
 #include "main/json.h"
+#include "main/progress.h"
 #include "main/result.h"
 
 namespace tallyra {
@@ -14,6 +15,9 @@ struct CallContext {
   std::string_view command;
   const Json& args;
   AppState& state;
+  // Where a long command tells how far it is and learns that it should stop
+  // (the program is closing); never null while a body runs.
+  CallProgress* progress = nullptr;
 };
 
 // A body's answer: a JSON value, or an error message passed through unchanged.
@@ -24,6 +28,13 @@ struct CommandRow {
   std::string_view name;
   CommandBody run;
 };
+
+// What a call stopped by the program closing answers (nobody reads it); its
+// figures are incomplete, so they are never given as an answer.
+inline constexpr const char* kCancelled = "cancelled: the program is closing";
+
+// `value`, unless the call was asked to stop while computing it.
+Answer unless_cancelled(const CallContext& call, Json value);
 
 // "invalid args `KEY` for command `NAME`: REASON"
 Error invalid_args(std::string_view command, std::string_view key, std::string_view reason);

@@ -15,9 +15,12 @@ unsigned default_thread_count() {
 
 }  // namespace
 
-Result<std::string> run_command(const CommandRow& row, const Json& args, AppState& state) {
-  const CallContext call{row.name, args, state};
+Result<std::string> run_command(const CommandRow& row, const Json& args, AppState& state, CallProgress* progress) {
+  CallProgress unheard("", nullptr);
+  CallProgress& told = progress ? *progress : unheard;
+  const CallContext call{row.name, args, state, &told};
   Answer answer = row.run(call);
+  told.finish();
   if (!answer) return Error{answer.error()};
   return to_compact_json(*answer);
 }
@@ -27,16 +30,34 @@ Dispatcher::Dispatcher(AppState& state, std::span<const CommandRow> table, unsig
 
 Dispatcher::~Dispatcher() { wait(); }
 
-void Dispatcher::dispatch(std::string name, Json args, Reply reply) {
+void Dispatcher::dispatch(std::string name, Json args, Reply reply, CallListener listener) {
   auto row = std::find_if(table_.begin(), table_.end(),
                           [&](const CommandRow& r) { return r.name == name; });
   if (row == table_.end()) {
     reply(Error{"command " + name + " not found"});
     return;
   }
-  asio::post(pool_, [this, row = *row, args = std::move(args), reply = std::move(reply)] {
-    reply(run_command(row, args, state_));
+  {
+    std::lock_guard lock(mutex_);
+    ++running_;
+  }
+  asio::post(pool_, [this, row = *row, args = std::move(args), reply = std::move(reply),
+                     listener = std::move(listener)] {
+    CallProgress progress(listener.call, listener.sink, &cancel_);
+    reply(run_command(row, args, state_, &progress));
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    idle_.notify_all();
   });
+}
+
+void Dispatcher::cancel_all() { cancel_.store(true); }
+
+bool Dispatcher::wait_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return running_ == 0; });
 }
 
 void Dispatcher::wait() { pool_.wait(); }

@@ -1,5 +1,7 @@
 // Entry point: the window by default, browser mode, the command-line door,
 // help and version.
+#include <unistd.h>
+
 #include <charconv>
 #include <iostream>
 #include <string>
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (args[0] == "invoke") {
-      return tallyra::run_invoke({args.begin() + 1, args.end()}, std::cin, std::cout, std::cerr);
+      return tallyra::run_invoke({args.begin() + 1, args.end()}, std::cin, std::cout, std::cerr,
+                                 isatty(STDERR_FILENO) == 1);
     }
     if (args[0] == "serve") return serve({args.begin() + 1, args.end()});
   }

@@ -6,12 +6,14 @@
 
 #include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
+#include <list>
 #include <memory>
 #include <ostream>
 
 #include "main/app_state.h"
 #include "main/assets.h"
 #include "main/bridge_message.h"
+#include "main/closing.h"
 #include "main/command_table.h"
 #include "main/dispatcher.h"
 #include "main/main_thread.h"
@@ -22,12 +24,68 @@
 namespace tallyra {
 namespace {
 
+// The open progress streams (POST /api/progress): every event of every call
+// goes to each of them; a page keeps the events of its own calls. Main
+// thread only.
+class ProgressStreams {
+ public:
+  ProgressStreams() = default;
+  ProgressStreams(const ProgressStreams&) = delete;
+  ProgressStreams& operator=(const ProgressStreams&) = delete;
+  ~ProgressStreams() {
+    for (auto& stream : streams_) {
+      g_signal_handlers_disconnect_by_data(stream.message, &stream);
+      g_object_unref(stream.message);
+    }
+  }
+
+  void open(SoupServerMessage* message) {
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    soup_message_headers_set_content_type(headers, "text/event-stream", nullptr);
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    SoupMessageBody* body = soup_server_message_get_response_body(message);
+    soup_message_body_set_accumulate(body, FALSE);
+    // A comment line, so that the client has the headers at once.
+    static constexpr std::string_view kOpened = ": open\n\n";
+    soup_message_body_append(body, SOUP_MEMORY_STATIC, kOpened.data(), kOpened.size());
+    auto& stream = streams_.emplace_back(Stream{SOUP_SERVER_MESSAGE(g_object_ref(message)), this});
+    g_signal_connect(message, "disconnected", G_CALLBACK(on_gone), &stream);
+    g_signal_connect(message, "finished", G_CALLBACK(on_gone), &stream);
+  }
+
+  void send(const ProgressEvent& event) {
+    const std::string chunk = progress_stream_chunk(event);
+    for (auto& stream : streams_) {
+      soup_message_body_append(soup_server_message_get_response_body(stream.message), SOUP_MEMORY_COPY, chunk.data(),
+                               chunk.size());
+      soup_server_message_unpause(stream.message);
+    }
+  }
+
+ private:
+  struct Stream {
+    SoupServerMessage* message;
+    ProgressStreams* owner;
+  };
+
+  static void on_gone(SoupServerMessage* message, gpointer data) {
+    auto* owner = static_cast<Stream*>(data)->owner;
+    g_signal_handlers_disconnect_by_data(message, data);
+    owner->streams_.remove_if([message](const Stream& s) { return s.message == message; });
+    g_object_unref(message);
+  }
+
+  std::list<Stream> streams_;  // stable addresses for the signal handlers
+};
+
 struct Server {
   Dispatcher* dispatcher;
   asio::thread_pool* shell_workers;
   FsScope* scope;
   std::string token;
   uint16_t port = 0;
+  ProgressStreams* progress = nullptr;
 };
 
 std::string random_token() {
@@ -112,12 +170,21 @@ class RequestBody {
 };
 
 void answer_api(Server& server, SoupServerMessage* message, std::string_view path) {
+  if (path == "/api/progress") return server.progress->open(message);
   auto pending = std::make_shared<PendingCall>(message);
   const RequestBody body(message);
   if (path == "/api/invoke") {
     auto request = parse_command_request(body.text());
     if (!request) return pending->send(Error{request.error()});
-    server.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending));
+    CallListener listener;
+    if (!request->call.empty()) {
+      // Posted like the reply, so every event is sent before it.
+      listener = {request->call, [streams = server.progress](const ProgressEvent& event) {
+                    post_to_main([streams, event] { streams->send(event); });
+                  }};
+    }
+    server.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending),
+                                std::move(listener));
     return;
   }
   auto request = parse_shell_request(body.text());
@@ -212,7 +279,7 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
   if (refused(server, message, path, query)) return;
   const std::string_view api_path = path;
   if (is_api_path(api_path)) {
-    if (api_path != "/api/invoke" && api_path != "/api/shell")
+    if (api_path != "/api/invoke" && api_path != "/api/shell" && api_path != "/api/progress")
       return set_text(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found\n");
     return answer_api(server, message, api_path);
   }
@@ -229,7 +296,8 @@ int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
   asio::thread_pool shell_workers(2);
   FsScope scope;
   allow_default_trees(scope);
-  Server server{&dispatcher, &shell_workers, &scope, random_token()};
+  ProgressStreams streams;
+  Server server{&dispatcher, &shell_workers, &scope, random_token(), 0, &streams};
 
   // Ready for the stop signals before anyone learns the address.
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
@@ -261,10 +329,9 @@ int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
   g_main_loop_unref(loop);
 
   soup_server_disconnect(soup);
-  shell_workers.join();
-  dispatcher.wait();
+  const int status = finish_calls(dispatcher, shell_workers);
   g_object_unref(soup);
-  return 0;
+  return status;
 }
 
 }  // namespace tallyra

@@ -6,6 +6,7 @@
 
 #include "main/app_state.h"
 #include "main/assets.h"
+#include "main/closing.h"
 #include "main/command_table.h"
 #include "main/shell_config.h"
 #include "main/window_host.h"
@@ -169,11 +170,8 @@ int run_window(const WindowOptions& options) {
   gtk_window_present(host.window);
   gtk_main();
 
-  // The window is gone; calls still running finish (a store write is never
-  // cut short) before the dispatcher and the shell workers are destroyed.
-  shell_workers.join();
-  dispatcher.wait();
-  return 0;
+  // The window is gone: the program ends now, not when the calls would.
+  return finish_calls(dispatcher, shell_workers);
 }
 
 }  // namespace tallyra

@@ -72,8 +72,20 @@ gboolean on_invoke(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessa
     pending->send(Error{request.error()});
     return TRUE;
   }
+  CallListener listener;
+  if (!request->call.empty()) {
+    // Posted like the reply, so every event reaches the page before it.
+    listener = {request->call, [&host](const ProgressEvent& event) {
+                  post_to_main([&host, script = progress_event_script(event)] {
+                    if (host.view)
+                      webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()),
+                                                          nullptr, nullptr, nullptr, nullptr, nullptr);
+                  });
+                }};
+  }
   // Unknown names are answered at once on this thread; the rest on a worker.
-  host.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending));
+  host.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending),
+                            std::move(listener));
   return TRUE;
 }
 

@@ -43,7 +43,7 @@ std::vector<FileStats> scan_directory(const std::string& path, const ScanSetting
 }
 
 void scan_directory(const std::string& path, const ScanSettings& settings,
-                    const std::function<void(FileStats&&)>& on_record) {
+                    const std::function<void(FileStats&&)>& on_record, CallProgress* progress) {
   // Every record's path starts with the root, so a root that is not UTF-8
   // text leaves nothing to report.
   if (!path_exists(path) || !is_valid_utf8(path)) return;
@@ -70,6 +70,7 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
     auto batch = std::make_shared<Batch>();
     batch->paths.reserve(kBatchSize);
     WalkedFile file;
+    if (is_cancelled(progress)) walk_done = true;
     while (batch->paths.size() < kBatchSize && !walk_done) {
       if (!walker.next(file)) {
         walk_done = true;
@@ -94,10 +95,15 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
     }
     return batch;
   };
+  std::uint64_t handed_on = 0;
+  if (progress) progress->report(phase::kFiles, 0);
   const auto collect = [&](std::shared_ptr<Batch> batch) {
     for (auto& stats : batch->stats) {
-      if (stats) on_record(std::move(*stats));
+      if (!stats) continue;
+      on_record(std::move(*stats));
+      ++handed_on;
     }
+    if (progress) progress->report(phase::kFiles, handed_on);
   };
 
   const std::size_t tokens = 4 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());

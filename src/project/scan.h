@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "main/progress.h"
 #include "project/file_stats.h"
 #include "user/scan_settings.h"
 
@@ -27,8 +28,10 @@ std::vector<FileStats> scan_directory(const std::string& path, const ScanSetting
 
 // The same scan, handing each record to `on_record` as soon as it and every
 // record before it are ready: in walk order, one call at a time, on any of
-// the scan's threads.
+// the scan's threads. `progress` (may be null) hears the records handed on
+// so far ("files") and can stop the walk: a cancelled scan hands on a prefix
+// of the records.
 void scan_directory(const std::string& path, const ScanSettings& settings,
-                    const std::function<void(FileStats&&)>& on_record);
+                    const std::function<void(FileStats&&)>& on_record, CallProgress* progress = nullptr);
 
 }  // namespace tallyra

@@ -14,8 +14,9 @@ Answer scan_directory_command(const CallContext& call) {
   auto loaded = load_scan_settings();
   const ScanSettings settings = loaded ? std::move(*loaded) : default_scan_settings();
   // Records become JSON while later files are still being counted.
-  scan_directory(*path, settings, [&](FileStats&& stats) { records.push_back(file_stats_json(stats)); });
-  return records;
+  scan_directory(
+      *path, settings, [&](FileStats&& stats) { records.push_back(file_stats_json(stats)); }, call.progress);
+  return unless_cancelled(call, std::move(records));
 }
 
 }  // namespace tallyra

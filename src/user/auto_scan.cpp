@@ -94,12 +94,16 @@ std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
 }
 
 std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& candidates,
-                                                const std::string& email) {
+                                                const std::string& email, CallProgress* progress) {
   std::vector<std::optional<std::int64_t>> times(candidates.size());
+  ProgressCounter checked(progress, phase::kRepositories, candidates.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, candidates.size(), 1),
                     [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t i = range.begin(); i != range.end(); ++i)
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        if (is_cancelled(progress)) return;
                         times[i] = latest_commit_time_by(candidates[i], email);
+                        checked.add();
+                      }
                     });
   std::vector<DiscoveredProject> discovered;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -150,7 +154,7 @@ Json merge_with_stored(const std::vector<DiscoveredProject>& discovered, const J
 
 namespace tallyra {
 
-Answer auto_scan_projects_command(const CallContext&) {
+Answer auto_scan_projects_command(const CallContext& call) {
   auto email = configured_email();
   if (!email) return Error{email.error()};
   if (email->empty())
@@ -161,8 +165,10 @@ Answer auto_scan_projects_command(const CallContext&) {
   std::vector<DiscoveredProject> discovered;
   {
     const auto pool = pool_size_override();
-    discovered = check_candidates(find_repositories(*home), *email);
+    discovered = check_candidates(find_repositories(*home, call.progress), *email, call.progress);
   }
+  // A search cut short must not replace the list.
+  if (is_cancelled(call.progress)) return Error{kCancelled};
   // Merged and saved under the project list's lock, so that a project saved
   // meanwhile by another call keeps its name.
   Json merged;

@@ -33,9 +33,11 @@ std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
                                                   const std::string& email);
 
 // Checks every candidate on the data-parallel pool; newest first, ties by
-// name in byte order.
+// name in byte order. `progress` (may be null) hears the repositories
+// checked of all candidates, and can stop the checks (the rest then count
+// as not the user's).
 std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& candidates,
-                                                const std::string& email);
+                                                const std::string& email, CallProgress* progress = nullptr);
 
 // The new project list: the discovered projects in order, each keeping the
 // trimmed name of a stored project with the same id.

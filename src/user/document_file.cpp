@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <shared_mutex>
 #include <system_error>
 
 namespace tallyra {
@@ -102,7 +103,18 @@ Result<std::string> read_text_file(const fs::path& path) {
   return text;
 }
 
+namespace {
+
+// Replacements hold it shared; stopping them takes it whole.
+std::shared_mutex& replacements() {
+  static std::shared_mutex gate;
+  return gate;
+}
+
+}  // namespace
+
 Status replace_file(const fs::path& path, std::string_view bytes) {
+  std::shared_lock running(replacements());
   const fs::path temporary = temporary_name(path);
   auto written = write_temporary(temporary, bytes);
   if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = system_error(errno);
@@ -114,5 +126,9 @@ Status replace_file(const fs::path& path, std::string_view bytes) {
   return ok_status();
 }
 
+void stop_file_replacements() {
+  // Never released: the process ends next.
+  replacements().lock();
+}
 
 }  // namespace tallyra

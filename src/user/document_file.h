@@ -27,4 +27,9 @@ Result<std::string> read_text_file(const std::filesystem::path& path);
 // removed and `path` is untouched. New files get mode 0666 minus the umask.
 Status replace_file(const std::filesystem::path& path, std::string_view bytes);
 
+// Waits for the replacements under way to finish and holds every later one
+// back for good: for a program that is about to end without waiting for its
+// calls, so that no document is left half-replaced by the exit.
+void stop_file_replacements();
+
 }  // namespace tallyra

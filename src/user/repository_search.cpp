@@ -6,6 +6,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -49,15 +50,34 @@ std::string_view last_component(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Folders searched and repositories found, by all the pool's threads.
+class SearchTally {
+ public:
+  explicit SearchTally(CallProgress* progress) : progress_(progress) {}
+
+  void searched(bool repository) {
+    const std::uint64_t found = found_.fetch_add(repository ? 1 : 0, std::memory_order_relaxed) + (repository ? 1 : 0);
+    const std::uint64_t folders = folders_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (progress_) progress_->report(phase::kFolders, folders, std::nullopt, found);
+  }
+  bool cancelled() const { return is_cancelled(progress_); }
+
+ private:
+  CallProgress* progress_;
+  std::atomic<std::uint64_t> folders_{0};
+  std::atomic<std::uint64_t> found_{0};
+};
+
 // Depth-first search below one top-level subfolder, with an explicit stack.
-std::vector<std::string> search_subtree(const std::string& start) {
+std::vector<std::string> search_subtree(const std::string& start, SearchTally& tally) {
   std::vector<std::string> found;
   std::vector<std::string> stack{start};
-  while (!stack.empty()) {
+  while (!stack.empty() && !tally.cancelled()) {
     std::string folder = std::move(stack.back());
     stack.pop_back();
     if (is_skipped_folder_name(last_component(folder))) continue;
     ProbeResult probe = probe_folder(folder);
+    tally.searched(probe.is_repository);
     if (probe.is_repository) {
       found.push_back(canonical_or_as_found(folder));
       continue;
@@ -91,15 +111,17 @@ ProbeResult probe_folder(const std::string& folder) {
   return result;
 }
 
-std::vector<std::string> find_repositories(const std::string& home) {
+std::vector<std::string> find_repositories(const std::string& home, CallProgress* progress) {
+  SearchTally tally(progress);
   ProbeResult top = probe_folder(home);
+  tally.searched(top.is_repository);
   if (top.is_repository) return {canonical_or_as_found(home)};
 
   std::vector<std::vector<std::string>> per_subfolder(top.subfolders.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, top.subfolders.size(), 1),
                     [&](const tbb::blocked_range<std::size_t>& range) {
                       for (std::size_t i = range.begin(); i != range.end(); ++i)
-                        per_subfolder[i] = search_subtree(top.subfolders[i]);
+                        per_subfolder[i] = search_subtree(top.subfolders[i], tally);
                     });
 
   std::vector<std::string> repositories;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "main/progress.h"
+
 namespace tallyra {
 
 // Folder names the search never enters; exact, case-sensitive.
@@ -22,7 +24,9 @@ ProbeResult probe_folder(const std::string& folder);
 
 // Canonical paths of the repositories found, in the order of the home
 // folder's listing, each top-level subfolder searched depth first on the
-// data-parallel pool. Duplicates removed, first kept.
-std::vector<std::string> find_repositories(const std::string& home);
+// data-parallel pool. Duplicates removed, first kept. `progress` (may be
+// null) hears the folders searched and the repositories found so far, and
+// can stop the search (what was found by then is answered).
+std::vector<std::string> find_repositories(const std::string& home, CallProgress* progress = nullptr);
 
 }  // namespace tallyra

@@ -1,13 +1,18 @@
 #include "main/door.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
 
 #include "main/json.h"
+#include "main/tests/temp_home.h"
 
 namespace tallyra {
 namespace {
@@ -90,6 +95,101 @@ TEST(DoorBinary, VersionHelpAndInvoke) {
 
   EXPECT_EQ(run_binary("invoke get_all_languages 'not json'").code, 2);
   EXPECT_EQ(run_binary("--bogus").code, 2);
+}
+
+// The binary with standard output on a pipe and standard error on a
+// pseudo-terminal or a pipe; both read to the end.
+Outcome run_split(const std::vector<std::string>& args, bool terminal, const std::string& home) {
+  int out[2];
+  EXPECT_EQ(pipe(out), 0);
+  int err_read = -1, err_write = -1;
+  if (terminal) {
+    EXPECT_EQ(openpty(&err_read, &err_write, nullptr, nullptr, nullptr), 0);
+  } else {
+    int err[2];
+    EXPECT_EQ(pipe(err), 0);
+    err_read = err[0];
+    err_write = err[1];
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err_write, STDERR_FILENO);
+    close(out[0]);
+    close(out[1]);
+    close(err_read);
+    close(err_write);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(TALLYRA_BINARY)};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TALLYRA_BINARY, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err_write);
+  std::string texts[2];
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err_read, POLLIN, 0}};
+  int open_fds = 2;
+  while (open_fds > 0 && poll(fds, 2, 20000) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i].append(buffer, static_cast<size_t>(n));
+        continue;
+      }
+      close(fds[i].fd);  // end of the pipe, or EIO once the terminal's last writer is gone
+      fds[i].fd = -1;
+      --open_fds;
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WEXITSTATUS(status), texts[0], texts[1]};
+}
+
+TEST(DoorBinary, ProgressGoesToATerminalOnlyAndNeverChangesTheAnswer) {
+  testing::TempDir home;
+  for (int i = 0; i < 400; ++i) testing::write_file(home.path() / "tree" / ("f" + std::to_string(i) + ".py"), "x = 1\n");
+  const std::vector<std::string> args{"invoke", "scan_directory", Json{{"path", home / "tree"}}.dump()};
+
+  const Outcome piped = run_split(args, false, home.path());
+  ASSERT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(Json::parse(piped.out).size(), 400u);
+  EXPECT_EQ(piped.err, "");  // scripts see the same output as ever
+
+  const Outcome shown = run_split(args, true, home.path());
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(shown.out, piped.out);
+  // One line rewritten in place (carriage return, erase to its end), ending
+  // on the whole count and wiped before the answer.
+  EXPECT_TRUE(shown.err.starts_with("\r\x1b[Kscan_directory: 0 files")) << shown.err;
+  EXPECT_NE(shown.err.find("\r\x1b[Kscan_directory: 400 files\r\x1b[K"), std::string::npos) << shown.err;
+  EXPECT_TRUE(shown.err.ends_with("\r\x1b[K")) << shown.err;
+  EXPECT_EQ(shown.err.find('\n'), std::string::npos) << shown.err;
+
+  // A failing command on a terminal: its message as before.
+  const Outcome failed = run_split({"invoke", "scan_directory", "{}"}, true, home.path());
+  EXPECT_EQ(failed.code, 1);
+  EXPECT_NE(failed.err.find("missing required key path"), std::string::npos) << failed.err;
+}
+
+TEST(DoorProgress, LineTexts) {
+  const struct {
+    ProgressEvent event;
+    const char* text;
+  } cases[] = {
+      {{"", "commits", 2345, 9083, std::nullopt}, "get_commit_activity: 2,345 / 9,083 commits"},
+      {{"", "files", 12034, std::nullopt, std::nullopt}, "get_commit_activity: 12,034 files"},
+      {{"", "folders", 1204, std::nullopt, 3}, "get_commit_activity: 1,204 folders, 3 repositories found"},
+      {{"", "repositories", 3, 20, std::nullopt}, "get_commit_activity: 3 / 20 repositories"},
+      {{"", "files", 999, std::nullopt, std::nullopt}, "get_commit_activity: 999 files"},
+      {{"", "files", 1000000, std::nullopt, std::nullopt}, "get_commit_activity: 1,000,000 files"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(progress_text("get_commit_activity", c.event), c.text);
 }
 
 }  // namespace

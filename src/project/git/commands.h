@@ -27,6 +27,9 @@ std::uint64_t contributor_count(std::string_view path, const HistoryOptions& opt
 // The `ContributorsDashboardData` record.
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options);
 
+// The options of a call: from the environment, with the call listening.
+HistoryOptions history_options_for(const CallContext& call);
+
 // Command bodies: read "path", take the options from the environment.
 Answer get_loc_evolution_command(const CallContext& call);
 Answer get_loc_diff_command(const CallContext& call);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "project/git/history_progress.h"
 #include "project/git/history_slices.h"
 #include "project/git/level_diff.h"
 #include "project/git/repository.h"
@@ -65,6 +66,7 @@ void diff_commit_by_commit(std::string_view path, const HistoryChain& chain, con
                            const std::vector<std::optional<RootPair>>& roots, std::vector<LineChanges>& sums,
                            std::vector<char>& failed, std::vector<char>& unread, std::vector<BlobChange>& blobs) {
   std::mutex blobs_mutex;
+  if (options.progress) options.progress->begin_pass(chain.ids.size(), pass_weight::kTrees);
   for_each_history_index(path, chain, options, [&](git_repository* repo, Direction, const NextIndex& next) {
     TreeDiffer differ(repo);
     std::vector<BlobChange> found;
@@ -111,12 +113,13 @@ void diff_in_parts(std::string_view path, const HistoryChain& chain, const Histo
     bool done = false;
   };
   std::vector<Part> results(parts);
+  if (options.progress) options.progress->begin_pass(blobs.size(), pass_weight::kDiffs);
   const auto run = [&](git_repository* repo, std::size_t i) {
     Part& part = results[i];
     part.sums.assign(sums.size(), LineChanges{});
     part.failed.assign(failed.size(), 0);
     diff_blob_changes(repo, std::span(blobs).subspan(cuts[i], cuts[i + 1] - cuts[i]), part.sums, part.failed,
-                      lines ? &part.lines : nullptr);
+                      lines ? &part.lines : nullptr, options.progress);
     part.done = true;
   };
   const std::string owned_path(path);
@@ -152,6 +155,10 @@ void collect_changes(std::string_view path, const HistoryChain& chain, const His
   std::vector<std::optional<RootPair>> roots(count);
 
   // Every commit: readable or not, its visitor, the trees its diff compares.
+  if (options.progress)
+    options.progress->begin_pass(count, options.library_diff ? pass_weight::kRead + pass_weight::kTrees +
+                                                                    pass_weight::kDiffs
+                                                              : pass_weight::kRead);
   for_each_history_index(path, chain, options, [&](git_repository* repo, Direction, const NextIndex& next) {
     const CommitVisitor visit = visitors ? visitors(repo) : nullptr;
     TreeIdsOf tree_ids(repo, chain);
@@ -177,7 +184,7 @@ void collect_changes(std::string_view path, const HistoryChain& chain, const His
   std::vector<RootPair> ordered_roots;
   for (const auto& root : roots)
     if (root) ordered_roots.push_back(*root);
-  if (!level_diff(chain.repo, ordered_roots, sums, blobs, unread)) {
+  if (!level_diff(chain.repo, ordered_roots, sums, blobs, unread, options.progress)) {
     sums.assign(count, LineChanges{});
     blobs.clear();
     diff_commit_by_commit(path, chain, options, roots, sums, failed, unread, blobs);
@@ -246,7 +253,7 @@ BlobLines history_blob_lines(std::string_view path, const HistoryChain& chain, c
   collect_changes(path, chain, walk, visitors, changes, sums, failed, unread, blobs);
   BlobLines lines;
   sort_blob_changes(blobs);
-  count_blob_changes(chain.repo, blobs, lines);
+  count_blob_changes(chain.repo, blobs, lines, options.progress);
   return lines;
 }
 

@@ -8,6 +8,7 @@
 
 #include "project/git/attribute_state.h"
 #include "project/git/history_changes.h"
+#include "project/git/history_progress.h"
 #include "project/git/history_slices.h"
 #include "project/git/repository.h"
 
@@ -99,6 +100,22 @@ class IndexBuilder {
     }
   }
 
+  // The weights of the passes a build of `parts` makes, given what
+  // `take_over` left to compute.
+  std::uint64_t plan(unsigned parts) const {
+    using namespace pass_weight;
+    std::uint64_t weight = 0;
+    const auto lacks = [this](auto test) {
+      return std::any_of(index_.records.begin(), index_.records.end(), test);
+    };
+    const bool changes = (parts & kChangesPart) && lacks([](const CommitRecord& r) { return !r.readable || !r.has_changes; });
+    const bool lines = (parts & kLinesPart) && lacks([](const CommitRecord& r) { return !r.readable || !r.has_lines; });
+    if (changes) weight += kRead + kTrees + kDiffs;
+    if (lines) weight += (options_.naive_tree_count ? kRead : kRead + kTrees + kBlobLines) + kCount;
+    if (!changes && !lines && lacks([](const CommitRecord& r) { return !r.readable; })) weight += kRead;
+    return weight;
+  }
+
   void changes(bool lines_follow) {
     const auto missing = indexes([](const CommitRecord& r) { return !r.readable || !r.has_changes; });
     if (missing.empty()) return;
@@ -140,6 +157,7 @@ class IndexBuilder {
     }
     const TipMemo* tip = start_ ? &start_->tip : nullptr;
     std::vector<CommitRecord>& records = index_.records;
+    if (options_.progress) options_.progress->begin_pass(ids.size(), pass_weight::kCount);
     for_each_history_index(path_, {repo_, ids, &cut_}, options_, [&](git_repository* repo, Direction, const NextIndex& next) {
       TreeLineCounter counter(repo, options_.naive_tree_count,
                               {&known_blobs_, tip ? &tip->blobs : nullptr, tip ? &tip->trees : nullptr});
@@ -200,7 +218,11 @@ class IndexBuilder {
   }
 
   void read_basics(const std::vector<std::size_t>& at) {
+    if (at.empty()) return;
+    if (options_.progress) options_.progress->begin_pass(at.size(), pass_weight::kRead);
+    HistoryTicks ticks(options_.progress);
     for (std::size_t i : at) {
+      if (!ticks.step()) return;
       CommitRecord& record = index_.records[i];
       if (record.readable) continue;
       if (CommitPtr commit = lookup_commit(repo_, record.id)) set_basics(record, basics_of(commit.get()));
@@ -277,6 +299,7 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
     }
   }
 
+  if (is_cancelled(options.listener)) return std::nullopt;
   HistoryIndex index;
   index.state = state;
   if (start) {
@@ -285,11 +308,16 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
     index.attributes = start->attributes;
     index.tip = start->tip;
   }
-  IndexBuilder builder(path, repo, cut, options, index, start, counts);
+  HistoryOptions passes = options;
+  IndexBuilder builder(path, repo, cut, passes, index, start, counts);
   builder.take_over(chain);
+  HistoryProgress progress(options.listener, chain.size(), builder.plan(parts));
+  passes.progress = &progress;
   if (parts & kChangesPart) builder.changes((parts & kLinesPart) != 0);
   if (parts & kLinesPart) builder.lines();
   builder.basics();
+  if (progress.cancelled()) return std::nullopt;
+  progress.finish();
   return index;
 }
 

@@ -13,6 +13,9 @@
 
 namespace tallyra {
 
+class CallProgress;
+class HistoryProgress;
+
 // How the history commands compute their figures. The answers are the same
 // either way; the switches exist so that tests and benchmarks can compare the
 // fast paths with the plain ones, and the cache with none.
@@ -27,6 +30,12 @@ struct HistoryOptions {
   // Folder of the persistent history cache; none: nothing is kept on disk.
   std::optional<std::string> cache_folder = std::nullopt;
   std::uint64_t cache_limit = kDefaultCacheLimit;  // bytes, all entries together
+  // The call the figures are for: told how far a build has come (in
+  // commits), and asked whether it should stop; a stopped build gives
+  // nothing. None: nobody listens.
+  CallProgress* listener = nullptr;
+  // The passes of the build under way report here (the build sets it).
+  HistoryProgress* progress = nullptr;
 
   bool plain() const { return naive_tree_count || library_diff; }
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "project/git/history_progress.h"
 #include "project/git/repository.h"
 
 namespace tallyra {
@@ -55,7 +56,13 @@ void for_each_history_index(std::string_view path, const HistoryChain& chain, co
   const auto run = [&](git_repository* repo, std::size_t worker) {
     SliceCursor& cursor = *cursors[worker / 2];
     const Direction direction = worker % 2 == 0 ? Direction::kForward : Direction::kBackward;
-    work(repo, direction, [&cursor, direction] { return cursor.take(direction); });
+    HistoryProgress* progress = options.progress;
+    work(repo, direction, [&cursor, direction, progress]() -> std::optional<std::size_t> {
+      if (is_cancelled(progress)) return std::nullopt;
+      auto index = cursor.take(direction);
+      if (index && progress) progress->add(1);
+      return index;
+    });
   };
   const std::string owned_path(path);
   std::vector<std::thread> threads;

@@ -43,7 +43,9 @@ using NextIndex = std::function<std::optional<std::size_t>()>;
 // `chain.repo`; the others on threads of
 // their own, each opening `path` again. Whatever a worker could not take
 // (its repository would not open) is worked through on the calling thread
-// at the end. Every index is handed out exactly once.
+// at the end. Every index is handed out exactly once, and each counts as a
+// step of `options.progress`'s current pass; once the build should stop, no
+// more are handed out.
 void for_each_history_index(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
                             const std::function<void(git_repository* repo, Direction direction,
                                                      const NextIndex& next)>& work);

@@ -173,13 +173,16 @@ class LevelWalker {
 }  // namespace
 
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs, std::vector<char>& unread) {
+                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress) {
   // The roots: a commit tree that cannot be read means no changes, a parent
   // tree that cannot be read means an empty old side. Both are read here in
   // history order, which for the one root folder is also the cheap order.
   std::vector<FolderPair> pairs;
   TreePtr previous;
+  if (progress) progress->begin_pass(roots.size(), pass_weight::kTrees);
+  HistoryTicks ticks(progress);
   for (const RootPair& root : roots) {
+    if (!ticks.step()) return true;
     TreePtr tree = lookup_tree(repo, root.tree_id);
     if (!tree) {
       unread[root.commit] = 1;
@@ -201,6 +204,7 @@ bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::v
   }
   LevelWalker walker(repo, direct, blobs);
   while (!pairs.empty()) {
+    if (is_cancelled(progress)) return true;
     std::vector<FolderPair> next;
     if (!walker.level(pairs, next)) return false;
     pairs = std::move(next);

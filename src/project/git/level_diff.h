@@ -10,6 +10,7 @@
 
 #include "project/git/libgit2.h"
 #include "project/git/line_changes.h"
+#include "project/git/history_progress.h"
 #include "project/git/tree_diff.h"
 
 namespace tallyra {
@@ -29,8 +30,10 @@ struct RootPair {
 // other tree cannot be read: the caller then diffs commit by commit.
 // Unchanged subtrees are never read: on success every tree of every commit
 // has been read at the commit that introduced it. Sets `unread[commit]` for
-// the commits whose own or parent's root tree could not be read.
+// the commits whose own or parent's root tree could not be read. A pass of
+// `progress` (may be null) steps through the roots; once the build should
+// stop, it ends early with what it has.
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs, std::vector<char>& unread);
+                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress = nullptr);
 
 }  // namespace tallyra

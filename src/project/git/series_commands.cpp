@@ -56,16 +56,22 @@ Json commit_activity(std::string_view path, const HistoryOptions& options) {
   return answer;
 }
 
+HistoryOptions history_options_for(const CallContext& call) {
+  HistoryOptions options = history_options_from_environment();
+  options.listener = call.progress;
+  return options;
+}
+
 Answer get_loc_evolution_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return loc_evolution(*path, history_options_from_environment());
+  return unless_cancelled(call, loc_evolution(*path, history_options_for(call)));
 }
 
 Answer get_commit_activity_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return commit_activity(*path, history_options_from_environment());
+  return unless_cancelled(call, commit_activity(*path, history_options_for(call)));
 }
 
 }  // namespace tallyra

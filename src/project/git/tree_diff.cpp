@@ -1,6 +1,7 @@
 #include "project/git/tree_diff.h"
 
 #include "project/git/attribute_state.h"
+#include "project/git/history_progress.h"
 
 #include "project/git/tree_entries.h"
 #include "project/git/tree_lines.h"
@@ -172,13 +173,15 @@ void sort_blob_changes(std::vector<BlobChange>& changes) {
 }
 
 void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
-                       std::vector<char>& failed, BlobLines* lines) {
+                       std::vector<char>& failed, BlobLines* lines, HistoryProgress* progress) {
   // The blob last read at the current path: usually the old side of the
   // path's next change.
   BlobPtr latest;
   DeepPathAttributes deep(repo);
   const std::string* latest_path = nullptr;
+  HistoryTicks ticks(progress);
   for (const BlobChange& change : changes) {
+    if (!ticks.step()) break;
     if (failed[change.commit]) continue;
     if (!latest_path || *latest_path != change.path) latest.reset();
     latest_path = &change.path;
@@ -219,8 +222,12 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
 
 namespace tallyra {
 
-void count_blob_changes(git_repository* repo, std::span<const BlobChange> changes, BlobLines& lines) {
+void count_blob_changes(git_repository* repo, std::span<const BlobChange> changes, BlobLines& lines,
+                        HistoryProgress* progress) {
+  if (progress) progress->begin_pass(changes.size(), pass_weight::kBlobLines);
+  HistoryTicks ticks(progress);
   for (const BlobChange& change : changes) {
+    if (!ticks.step()) break;
     if (!change.has_new || lines.contains(change.new_id)) continue;
     if (BlobPtr blob = lookup_blob(repo, change.new_id))
       lines.emplace(change.new_id, count_text_lines(static_cast<const char*>(git_blob_rawcontent(blob.get())),

@@ -20,6 +20,8 @@
 
 namespace tallyra {
 
+class HistoryProgress;
+
 // One blob to diff: a file added (no old side), deleted (no new side) or
 // changed at `path` by the commit at `commit` in the history.
 struct BlobChange {
@@ -89,10 +91,13 @@ void sort_blob_changes(std::vector<BlobChange>& changes);
 // read or the diff fails. Blobs are read path by path, each version once.
 // With `lines`, also records the line count of every new side read.
 void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
-                       std::vector<char>& failed, BlobLines* lines = nullptr);
+                       std::vector<char>& failed, BlobLines* lines = nullptr, HistoryProgress* progress = nullptr);
 
 // Only the line counts of the new sides of sorted blob changes, read path by
 // path; blobs that cannot be read are left out.
-void count_blob_changes(git_repository* repo, std::span<const BlobChange> changes, BlobLines& lines);
+// Both make a pass of `progress` (may be null; the caller begins it for
+// diffs, which run in parts) and stop early once the build should stop.
+void count_blob_changes(git_repository* repo, std::span<const BlobChange> changes, BlobLines& lines,
+                        HistoryProgress* progress = nullptr);
 
 }  // namespace tallyra

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <thread>
 
 #include "main/json.h"
+#include "user/auto_scan.h"
+#include "user/repository_search.h"
 
 namespace tallyra {
 namespace {
@@ -197,6 +200,61 @@ TEST_F(FakeHome, NoHomeFolder) {
   while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
   EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 1);
   EXPECT_EQ(out, "Cannot resolve your home directory for Auto Scan\n");
+}
+
+TEST_F(FakeHome, TellsFoldersSearchedThenRepositoriesCheckedAndStopsWhenAsked) {
+  const std::string me = "me@example.com";
+  repo("code/alpha", me, "2024-03-01T10:00:00Z");
+  repo("code/beta", "someone@else.org", "2024-02-01T10:00:00Z");
+  repo("work/deep/gamma", me, "2024-01-01T10:00:00Z");
+  sh("mkdir -p empty/a/b/c");
+
+  // A clock that moves past the interval at every look: every report is told.
+  std::chrono::steady_clock::time_point now{};
+  std::vector<ProgressEvent> told;
+  CallProgress progress(
+      "auto", [&](const ProgressEvent& e) { told.push_back(e); }, nullptr,
+      [&] { return now += CallProgress::kInterval; });
+  const auto candidates = find_repositories(home_.string(), &progress);
+  const auto found = check_candidates(candidates, me, &progress);
+  progress.finish();
+  ASSERT_EQ(candidates.size(), 3u);
+  ASSERT_EQ(found.size(), 2u);
+
+  // home, code, code/alpha, code/beta, work, work/deep, work/deep/gamma,
+  // empty, empty/a, empty/a/b, empty/a/b/c: eleven folders searched.
+  std::vector<ProgressEvent> folders, repositories;
+  for (const auto& e : told) (e.phase == "folders" ? folders : repositories).push_back(e);
+  ASSERT_EQ(folders.size() + repositories.size(), told.size());
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(told.front().phase, "folders");
+  EXPECT_EQ(folders.back().done, 11u);
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    if (i > 0) {
+      EXPECT_GT(folders[i].done, folders[i - 1].done);
+    }
+    EXPECT_EQ(folders[i].total, std::nullopt);
+    if (i > 0) {
+      EXPECT_GE(*folders[i].found, *folders[i - 1].found);
+    }
+  }
+  EXPECT_EQ(folders.back().found, 3u);
+  // 0 to 3 of 3, after the search (threads that finish together may merge
+  // their steps into one event).
+  ASSERT_GE(repositories.size(), 2u);
+  EXPECT_EQ(repositories.front().done, 0u);
+  EXPECT_EQ(repositories.back().done, 3u);
+  for (std::size_t i = 0; i < repositories.size(); ++i) {
+    if (i > 0) {
+      EXPECT_GT(repositories[i].done, repositories[i - 1].done);
+    }
+    EXPECT_EQ(repositories[i].total, 3u);
+  }
+
+  std::atomic<bool> stop{true};
+  CallProgress stopped("auto", nullptr, &stop);
+  EXPECT_TRUE(find_repositories(home_.string(), &stopped).empty());
+  EXPECT_TRUE(check_candidates(candidates, me, &stopped).empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { browserToken, httpTransport, invokeCommand, invokeShell, setTransport, webkitTransport, type Transport } from "./bridge";
+import { browserToken, eventStreamData, httpTransport, invokeCommand, invokeShell, setTransport, webkitTransport, type Transport } from "./bridge";
+import { progressStore, type ProgressEvent } from "./progress";
 import * as commands from "./commands";
 
 function recordingTransport(answer: (message: string) => Promise<string>) {
@@ -138,5 +139,64 @@ describe("browserToken", () => {
     expect(browserToken({ search: "?token=abc" }, storage)).toBe("abc");
     expect(browserToken({ search: "" }, storage)).toBe("abc");
     expect(browserToken({ search: "" }, memoryStorage())).toBe("");
+  });
+});
+
+describe("progress feed", () => {
+  it("a call with an id carries it, starts the feed once, and its events land in the store", async () => {
+    const { sent, transport } = recordingTransport(async () => "[]");
+    let deliver: (event: ProgressEvent) => void = () => {};
+    const listenProgress = vi.fn((onEvent: (event: ProgressEvent) => void) => (deliver = onEvent));
+    setTransport({ ...transport, listenProgress });
+    await commands.scanDirectory("/p", "call-1");
+    await commands.getCommitActivity("/p", "call-2");
+    await commands.scanDirectory("/p");
+    expect(sent.map((s) => s.message)).toEqual([
+      { command: "scan_directory", args: { path: "/p" }, call: "call-1" },
+      { command: "get_commit_activity", args: { path: "/p" }, call: "call-2" },
+      { command: "scan_directory", args: { path: "/p" } },
+    ]);
+    expect(listenProgress).toHaveBeenCalledTimes(1);
+    deliver({ call: "call-2", phase: "commits", done: 5, total: 9 });
+    expect(progressStore.get("call-2")).toEqual({ call: "call-2", phase: "commits", done: 5, total: 9 });
+  });
+
+  it("the window transport reads the native window events", () => {
+    const listeners = new Map<string, (event: Event) => void>();
+    const transport = webkitTransport({ addEventListener: (type, listener) => listeners.set(type, listener) });
+    const got: ProgressEvent[] = [];
+    transport.listenProgress?.((e) => got.push(e));
+    const fire = (detail: unknown) => listeners.get("tallyra:progress")?.(new CustomEvent("tallyra:progress", { detail }));
+    fire({ call: "c", phase: "files", done: 3, total: null });
+    fire("not an event");
+    expect(got).toEqual([{ call: "c", phase: "files", done: 3, total: null }]);
+  });
+
+  it("browser mode reads one token-carrying stream, events split anywhere across chunks", async () => {
+    const chunks = [': open\n\ndata: {"call":"c","phase":"commits","do', 'ne":1,"total":4}\n\ndata: {"call":"c","phase":"commits","done":4,"total":4}\n', "\n"];
+    const body = new ReadableStream<Uint8Array>({
+      start(controller) {
+        for (const chunk of chunks) controller.enqueue(new TextEncoder().encode(chunk));
+        controller.close();
+      },
+    });
+    const fetch = vi.fn(async (input: string) => (input === "/api/progress" ? new Response(body) : new Response("", { status: 500 })));
+    const got: ProgressEvent[] = [];
+    vi.useFakeTimers();
+    try {
+      httpTransport(fetch, "tok").listenProgress?.((e) => got.push(e));
+      await vi.waitFor(() => expect(got).toHaveLength(2));
+    } finally {
+      vi.useRealTimers();
+    }
+    expect(fetch).toHaveBeenCalledWith("/api/progress", expect.objectContaining({
+      method: "POST",
+      headers: expect.objectContaining({ "X-Tallyra-Token": "tok" }),
+    }));
+    expect(got.map((e) => e.done)).toEqual([1, 4]);
+  });
+
+  it("splits an event stream at blank lines and keeps the unfinished rest", () => {
+    expect(eventStreamData(": c\n\ndata: 1\n\ndata: 2\n\ndata: 3")).toEqual({ data: ["1", "2"], rest: "data: 3" });
   });
 });

@@ -1,6 +1,7 @@
 // The page side of the page ↔ native bridge. Every command and every shell
 // operation goes through here; no other module knows whether the page runs in the
 // native window (WebKit message handlers) or in browser mode (the local HTTP door).
+import { progressStore, toProgressEvent, type ProgressEvent } from "./progress";
 
 /** Moves one message text to the native side and brings back the answer text. */
 export interface Transport {
@@ -9,6 +10,8 @@ export interface Transport {
   invoke(message: string): Promise<string>;
   /** Sends a shell operation; same contract as `invoke`. */
   shell(message: string): Promise<string>;
+  /** Starts delivering the progress events of calls that carry an id (called once). */
+  listenProgress?(onEvent: (event: ProgressEvent) => void): void;
 }
 
 interface ScriptMessageHandler {
@@ -17,7 +20,11 @@ interface ScriptMessageHandler {
 
 interface WebKitHost {
   webkit?: { messageHandlers?: Record<string, ScriptMessageHandler | undefined> };
+  addEventListener?: (type: string, listener: (event: Event) => void) => void;
 }
+
+/** The native window dispatches each event as the window event "tallyra:progress". */
+const PROGRESS_EVENT = "tallyra:progress";
 
 const TOKEN_PARAM = "token";
 const TOKEN_STORAGE_KEY = "tallyra.bridge.token";
@@ -50,7 +57,25 @@ export function webkitTransport(host: WebKitHost): Transport {
     mode: "window",
     invoke: (message) => send("invoke", message),
     shell: (message) => send("shell", message),
+    listenProgress: (onEvent) => {
+      host.addEventListener?.(PROGRESS_EVENT, (event) => {
+        const progress = toProgressEvent((event as CustomEvent).detail);
+        if (progress) onEvent(progress);
+      });
+    },
   };
+}
+
+/** Splits a text/event-stream into the JSON of its "data:" lines; keeps an unfinished event for later. */
+export function eventStreamData(buffer: string): { data: string[]; rest: string } {
+  const blocks = buffer.split("\n\n");
+  const rest = blocks.pop() ?? "";
+  const data: string[] = [];
+  for (const block of blocks) {
+    const lines = block.split("\n").filter((line) => line.startsWith("data:"));
+    if (lines.length) data.push(lines.map((line) => line.slice(5).trimStart()).join("\n"));
+  }
+  return { data, rest };
 }
 
 /** Reads the session token from the page address, keeping it for reloads of the same tab. */
@@ -105,10 +130,42 @@ export function httpTransport(fetchImpl: FetchLike, token: string): Transport {
     }
     throw new Error(`Request failed with status ${response.status}`);
   };
+  // One stream for the page (POST /api/progress, with the token like every call),
+  // opened again after a pause when the server drops it.
+  const listenProgress = (onEvent: (event: ProgressEvent) => void) => {
+    const open = async () => {
+      try {
+        const response = await fetchImpl("/api/progress", { method: "POST", headers: { "X-Tallyra-Token": token } });
+        if (!response.ok || !response.body) return;
+        const reader = response.body.getReader();
+        const decoder = new TextDecoder();
+        let buffer = "";
+        for (;;) {
+          const { value, done } = await reader.read();
+          if (done) break;
+          const { data, rest } = eventStreamData(buffer + decoder.decode(value, { stream: true }));
+          buffer = rest;
+          for (const text of data) {
+            try {
+              const event = toProgressEvent(JSON.parse(text));
+              if (event) onEvent(event);
+            } catch {
+              // Not an event: skip it.
+            }
+          }
+        }
+      } catch {
+        // The server went away; try again below.
+      }
+      setTimeout(() => void open(), 2000);
+    };
+    void open();
+  };
   return {
     mode: "browser",
     invoke: (message) => send("/api/invoke", message),
     shell: (message) => send("/api/shell", message),
+    listenProgress,
   };
 }
 
@@ -121,6 +178,7 @@ function detectTransport(): Transport {
 }
 
 let transport: Transport | undefined;
+let listening: Transport | undefined;
 
 /** The transport in use, chosen on first use from the host the page runs in. */
 export function currentTransport(): Transport {
@@ -133,15 +191,28 @@ export function setTransport(next: Transport | undefined): void {
   transport = next;
 }
 
+/** Makes sure the current transport delivers progress events into the page's store. */
+function ensureProgressFeed(): void {
+  const current = currentTransport();
+  if (listening === current) return;
+  listening = current;
+  current.listenProgress?.((event) => progressStore.receive(event));
+}
+
 export type JsonArgs = Record<string, unknown>;
 
 function decode(text: string): unknown {
   return text === "" ? null : JSON.parse(text);
 }
 
-/** Calls a native command by name with its argument object and decodes the answer. */
-export async function invokeCommand<T = unknown>(command: string, args: JsonArgs = {}): Promise<T> {
-  const text = await currentTransport().invoke(JSON.stringify({ command, args }));
+/**
+ * Calls a native command by name with its argument object and decodes the answer.
+ * With a `call` id, the command's progress events reach the progress store under it.
+ */
+export async function invokeCommand<T = unknown>(command: string, args: JsonArgs = {}, call?: string): Promise<T> {
+  if (call !== undefined) ensureProgressFeed();
+  const message = call !== undefined ? { command, args, call } : { command, args };
+  const text = await currentTransport().invoke(JSON.stringify(message));
   return decode(text) as T;
 }
 

@@ -6,16 +6,19 @@ const projectRecord = (project: Project) => ({ id: project.id, name: project.nam
 
 export const getAllLanguages = () => invokeCommand<LanguageDef[] | null>("get_all_languages");
 
-export const scanDirectory = (path: string) => invokeCommand<FileStats[] | null>("scan_directory", { path });
+// The long commands take an optional call id, under which their progress is told.
+export const scanDirectory = (path: string, call?: string) =>
+  invokeCommand<FileStats[] | null>("scan_directory", { path }, call);
 
 export const getLocDiff = (path: string) => invokeCommand<unknown>("get_loc_diff", { path });
 
-export const getCommitActivity = (path: string) => invokeCommand<CommitActivity[] | null>("get_commit_activity", { path });
+export const getCommitActivity = (path: string, call?: string) =>
+  invokeCommand<CommitActivity[] | null>("get_commit_activity", { path }, call);
 
 export const getContributorCount = (path: string) => invokeCommand<number>("get_contributor_count", { path });
 
-export const getContributorsDashboardData = (path: string) =>
-  invokeCommand<ContributorsDashboardData | null>("get_contributors_dashboard_data", { path });
+export const getContributorsDashboardData = (path: string, call?: string) =>
+  invokeCommand<ContributorsDashboardData | null>("get_contributors_dashboard_data", { path }, call);
 
 export const loadProjects = () => invokeCommand<unknown>("load_projects");
 
@@ -27,7 +30,7 @@ export const setProjectsOrder = (projects: Project[]) =>
 
 export const deleteProject = (id: string) => invokeCommand<null>("delete_project", { id });
 
-export const autoScanProjects = () => invokeCommand<unknown>("auto_scan_projects");
+export const autoScanProjects = (call?: string) => invokeCommand<unknown>("auto_scan_projects", {}, call);
 
 export const loadHomeHqCache = (cacheKey: string) => invokeCommand<unknown>("load_home_hq_cache", { cacheKey });
 

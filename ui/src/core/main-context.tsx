@@ -3,11 +3,17 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import * as commands from "./commands";
 import { projectDisplayName } from "./paths";
+import { trackedCall } from "./progress";
 import { reorderProjects, renameProject, toProjects } from "./projects";
 import { queryCache as sharedQueryCache, queryKey, type QueryCache } from "./query-cache";
-import { runScan, type ScanResult } from "./scan-model";
+import { trackedScan, type ScanResult } from "./scan-model";
 import { chooseFolder } from "./shell";
 import type { Project } from "./types";
+
+/** The progress label of the auto scan (see `useProgress`). */
+export const AUTO_SCAN_PROGRESS = "auto-scan";
+/** The progress label of the scan of the project the user asked for last. */
+export const PROJECT_SCAN_PROGRESS = "project-scan";
 
 export type View = "dashboard" | "settings" | "analysis";
 
@@ -92,14 +98,14 @@ export function MainContextProvider({ children, cache = sharedQueryCache }: Main
       try {
         if (cached) {
           makeCurrent(trimmed, displayName, cached);
-          cache.run(key, () => runScan(trimmed), true).then(
+          cache.run(key, () => trackedScan(trimmed, PROJECT_SCAN_PROGRESS), true).then(
             (fresh) => {
               if (latestRequestRef.current === trimmed) setScanResult(fresh);
             },
             () => {},
           );
         } else {
-          const result = await cache.run(key, () => runScan(trimmed));
+          const result = await cache.run(key, () => trackedScan(trimmed, PROJECT_SCAN_PROGRESS));
           if (latestRequestRef.current === trimmed) makeCurrent(trimmed, displayName, result);
         }
       } catch (error) {
@@ -169,7 +175,7 @@ export function MainContextProvider({ children, cache = sharedQueryCache }: Main
     autoScanningRef.current = true;
     setIsAutoScanning(true);
     try {
-      setRecentProjects(toProjects(await commands.autoScanProjects()));
+      setRecentProjects(toProjects(await trackedCall(AUTO_SCAN_PROGRESS, (call) => commands.autoScanProjects(call))));
     } catch (error) {
       console.error("Failed to auto scan projects:", error);
     } finally {

@@ -1,5 +1,7 @@
 // Turns the per-file answer of `scan_directory` into the page's `ScanResult`.
 import { scanDirectory } from "./commands";
+import { trackedCall } from "./progress";
+import { queryKey } from "./query-cache";
 import type { FileStats } from "./types";
 
 export interface ScanFile {
@@ -140,3 +142,12 @@ export async function runScan(path: string, scan: (path: string) => Promise<File
   const durationMs = now() - started;
   return summarizeScan(files, durationMs);
 }
+
+/**
+ * `runScan` of a folder whose progress the folder's scan cache key follows (see
+ * `useProgress`), and `also` when given.
+ */
+export const trackedScan = (path: string, also?: string): Promise<ScanResult> =>
+  trackedCall(also ? [queryKey("scan-directory", path), also] : queryKey("scan-directory", path), (call) =>
+    runScan(path, (folder) => scanDirectory(folder, call)),
+  );

@@ -2,8 +2,9 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
 import { loadLanguageLookups, resetLanguageCatalogForTests } from "./languages";
+import { ProgressStore } from "./progress";
 import { QueryCache } from "./query-cache";
-import { useLanguageLookups, useQuerySnapshot } from "./use-query";
+import { useLanguageLookups, useProgress, useQuerySnapshot } from "./use-query";
 
 describe("useQuerySnapshot", () => {
   it("follows the entry through loading, data and a switch of key", async () => {
@@ -35,5 +36,20 @@ describe("useLanguageLookups", () => {
     renderHook(() => renders.push(useLanguageLookups()));
     expect(renders[0]).toBe(first.result.current);
     resetLanguageCatalogForTests();
+  });
+});
+
+describe("useProgress", () => {
+  it("follows the call bound to a label, event by event", () => {
+    const store = new ProgressStore();
+    const { result, rerender } = renderHook(({ id }) => useProgress(id, store), { initialProps: { id: "key" as string | undefined } });
+    expect(result.current).toBeUndefined();
+    act(() => store.bind("key", "c1"));
+    act(() => store.receive({ call: "c1", phase: "commits", done: 10, total: 90 }));
+    expect(result.current).toEqual({ call: "c1", phase: "commits", done: 10, total: 90 });
+    act(() => store.receive({ call: "c1", phase: "commits", done: 50, total: 90 }));
+    expect(result.current?.done).toBe(50);
+    rerender({ id: undefined });
+    expect(result.current).toBeUndefined();
   });
 });

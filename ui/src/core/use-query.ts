@@ -1,6 +1,7 @@
 // React bindings of the shared cache and the language catalog for the screens.
 import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { loadLanguageLookups, settledLanguageLookups, type LanguageLookups } from "./languages";
+import { progressStore, type ProgressEvent, type ProgressStore } from "./progress";
 import { queryCache, type QueryCache, type QuerySnapshot } from "./query-cache";
 
 /** The current snapshot of a cache entry; re-renders whenever the entry changes. */
@@ -26,4 +27,14 @@ export function useLanguageLookups(): LanguageLookups | undefined {
     };
   }, []);
   return lookups;
+}
+
+/**
+ * The latest progress event of a call, given its id or a label bound to it (see
+ * `trackedCall`); undefined before the first event. Re-renders on every new event.
+ */
+export function useProgress(idOrLabel: string | undefined, store: ProgressStore = progressStore): ProgressEvent | undefined {
+  const subscribe = useCallback((listener: () => void) => store.subscribe(listener), [store]);
+  const snapshot = useCallback(() => (idOrLabel === undefined ? undefined : store.get(idOrLabel)), [store, idOrLabel]);
+  return useSyncExternalStore(subscribe, snapshot, snapshot);
 }

@@ -1,14 +1,16 @@
 import { useMainContext } from "@/core/main-context";
-import { useContributorsDashboard } from "./contributors-dashboard-query";
+import { useProgress } from "@/core/use-query";
+import { contributorsDashboardKey, useContributorsDashboard } from "./contributors-dashboard-query";
 import { ContributorsView } from "./ContributorsView";
 
 /** The "contributors" tab of the analysis view; reads the current project from the main context. */
 export function ContributorsTab() {
   const { projectPath, hasGit } = useMainContext();
   const state = useContributorsDashboard(projectPath, hasGit);
+  const progress = useProgress(projectPath && hasGit ? contributorsDashboardKey(projectPath) : undefined);
   return (
     <div data-testid="contributors-tab">
-      <ContributorsView state={state} />
+      <ContributorsView state={state} progress={progress} />
     </div>
   );
 }

@@ -1,5 +1,7 @@
 import { Users } from "lucide-react";
 import { useMemo } from "react";
+import { ProgressBar } from "@/components/ui/progress-bar";
+import type { ProgressEvent } from "@/core/progress";
 import { ChartCard } from "./ChartCard";
 import { contributorsViewModel } from "./contributors-model";
 import { ContributorsRing } from "./ContributorsRing";
@@ -9,12 +11,16 @@ import { StateMessage } from "./StateMessage";
 import type { CachedQueryState } from "./use-cached-query";
 
 /** The contributors tab's content for a given loading state. */
-export function ContributorsView({ state }: { state: CachedQueryState<unknown> }) {
+export function ContributorsView({ state, progress }: { state: CachedQueryState<unknown>; progress?: ProgressEvent }) {
   switch (state.status) {
     case "idle":
       return <StateMessage testId="contributors-no-git">Git repository not detected</StateMessage>;
     case "loading":
-      return <StateMessage testId="contributors-loading">Loading contributors data...</StateMessage>;
+      return (
+        <StateMessage testId="contributors-loading" footer={<ProgressBar event={progress} testId="contributors-progress" />}>
+          Loading contributors data...
+        </StateMessage>
+      );
     case "error":
       return (
         <StateMessage tone="error" testId="contributors-error">

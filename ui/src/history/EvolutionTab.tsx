@@ -1,6 +1,6 @@
 import { useMainContext } from "@/core/main-context";
-import { useLanguageLookups } from "@/core/use-query";
-import { useCommitActivity } from "./commit-activity-query";
+import { useLanguageLookups, useProgress } from "@/core/use-query";
+import { commitActivityKey, useCommitActivity } from "./commit-activity-query";
 import { EvolutionView } from "./EvolutionView";
 
 /** The "evolution" tab of the analysis view; reads the current project from the main context. */
@@ -8,9 +8,10 @@ export function EvolutionTab() {
   const { projectPath, hasGit } = useMainContext();
   const state = useCommitActivity(projectPath, hasGit);
   const lookups = useLanguageLookups();
+  const progress = useProgress(projectPath && hasGit ? commitActivityKey(projectPath) : undefined);
   return (
     <div data-testid="evolution-tab">
-      <EvolutionView state={state} lookups={lookups} />
+      <EvolutionView state={state} lookups={lookups} progress={progress} />
     </div>
   );
 }

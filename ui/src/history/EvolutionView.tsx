@@ -1,6 +1,8 @@
 import { Activity, GitCommitHorizontal } from "lucide-react";
 import { useMemo } from "react";
+import { ProgressBar } from "@/components/ui/progress-bar";
 import { buildLookups, languageColor, type LanguageLookups } from "@/core/languages";
+import type { ProgressEvent } from "@/core/progress";
 import { DiffChart } from "./DiffChart";
 import { evolutionFigures } from "./evolution-figures";
 import { EvolutionStats } from "./EvolutionStats";
@@ -14,10 +16,12 @@ export interface EvolutionViewProps {
   state: CachedQueryState<unknown>;
   /** The language catalog's lookups, once they have arrived. */
   lookups: LanguageLookups | undefined;
+  /** How far the computation has come while loading. */
+  progress?: ProgressEvent;
 }
 
 /** The evolution tab's content for a given loading state. */
-export function EvolutionView({ state, lookups }: EvolutionViewProps) {
+export function EvolutionView({ state, lookups, progress }: EvolutionViewProps) {
   switch (state.status) {
     case "idle":
       return (
@@ -27,7 +31,12 @@ export function EvolutionView({ state, lookups }: EvolutionViewProps) {
       );
     case "loading":
       return (
-        <StateMessage icon={Activity} pulse testId="evolution-loading">
+        <StateMessage
+          icon={Activity}
+          pulse
+          testId="evolution-loading"
+          footer={<ProgressBar event={progress} testId="evolution-progress" />}
+        >
           Loading evolution data...
         </StateMessage>
       );

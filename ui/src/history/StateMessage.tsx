@@ -8,10 +8,12 @@ export interface StateMessageProps {
   tone?: "muted" | "error";
   testId: string;
   children: ReactNode;
+  /** Below the message: a loading state's progress bar. */
+  footer?: ReactNode;
 }
 
 /** A centred message standing for a whole tab: no git, loading, error, not enough data. */
-export function StateMessage({ icon: Icon, pulse, tone = "muted", testId, children }: StateMessageProps) {
+export function StateMessage({ icon: Icon, pulse, tone = "muted", testId, children, footer }: StateMessageProps) {
   return (
     <div
       className={cn(
@@ -22,6 +24,7 @@ export function StateMessage({ icon: Icon, pulse, tone = "muted", testId, childr
     >
       {Icon && <Icon aria-hidden className={cn("size-8", pulse && "animate-pulse")} />}
       <p>{children}</p>
+      {footer}
     </div>
   );
 }

@@ -1,5 +1,6 @@
 // The commit activity of a project: its cache key, the request and the hook.
 import { getCommitActivity } from "@/core/commands";
+import { trackedCall } from "@/core/progress";
 import { queryCache, queryKey, type QueryCache } from "@/core/query-cache";
 import type { CommitActivity } from "@/core/types";
 import { useCachedQuery } from "./use-cached-query";
@@ -8,7 +9,9 @@ export const EVOLUTION_FAILED_MESSAGE = "Failed to load evolution data";
 
 export const commitActivityKey = (path: string) => queryKey("commit-activity", path);
 
-export const fetchCommitActivity = (path: string) => getCommitActivity(path);
+/** The request, its progress followed by the project's cache key. */
+export const fetchCommitActivity = (path: string) =>
+  trackedCall(commitActivityKey(path), (call) => getCommitActivity(path, call));
 
 /** The commit activity of the project, while it has git history. */
 export function useCommitActivity(projectPath: string, hasGit: boolean, cache: QueryCache = queryCache) {

@@ -1,6 +1,7 @@
 // The contributors dashboard of a project: its cache key, the request (given up
 // after 20 seconds) and the hook.
 import { getContributorsDashboardData } from "@/core/commands";
+import { trackedCall } from "@/core/progress";
 import { queryCache, queryKey, type QueryCache } from "@/core/query-cache";
 import type { ContributorsDashboardData } from "@/core/types";
 import { useCachedQuery } from "./use-cached-query";
@@ -29,7 +30,11 @@ export function withTimeout<T>(request: Promise<T>, ms: number, message: string)
 }
 
 export const fetchContributorsDashboard = (path: string) =>
-  withTimeout(getContributorsDashboardData(path), CONTRIBUTORS_TIMEOUT_MS, CONTRIBUTORS_TIMEOUT_MESSAGE);
+  withTimeout(
+    trackedCall(contributorsDashboardKey(path), (call) => getContributorsDashboardData(path, call)),
+    CONTRIBUTORS_TIMEOUT_MS,
+    CONTRIBUTORS_TIMEOUT_MESSAGE,
+  );
 
 /** The contributors dashboard of the project, while it has git history. */
 export function useContributorsDashboard(projectPath: string, hasGit: boolean, cache: QueryCache = queryCache) {

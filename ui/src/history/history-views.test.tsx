@@ -120,3 +120,24 @@ describe("ContributorsView", () => {
     ]);
   });
 });
+
+describe("loading progress", () => {
+  const progress = { call: "c", phase: "commits", done: 2345, total: 9083 };
+  it.each([
+    { name: "evolution", view: () => <EvolutionView state={{ status: "loading" }} lookups={undefined} progress={progress} />, message: "Loading evolution data..." },
+    { name: "contributors", view: () => <ContributorsView state={{ status: "loading" }} progress={progress} />, message: "Loading contributors data..." },
+  ])("$name keeps its text and adds the bar with the commits done", ({ name, view, message }) => {
+    render(view());
+    expect(screen.getByText(message)).toBeTruthy();
+    expect(text(`${name}-progress-label`)).toBe("2,345 / 9,083 commits");
+    const bar = within(screen.getByTestId(`${name}-progress`)).getByRole("progressbar");
+    expect(bar.getAttribute("aria-valuenow")).toBe("26");
+    expect((bar.firstElementChild as HTMLElement).style.width).toBe(`${(2345 / 9083) * 100}%`);
+  });
+
+  it("an unknown total gives an indeterminate bar with the count", () => {
+    render(<EvolutionView state={{ status: "loading" }} lookups={undefined} progress={{ call: "c", phase: "files", done: 12034, total: null }} />);
+    expect(text("evolution-progress-label")).toBe("12,034 files");
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBeNull();
+  });
+});

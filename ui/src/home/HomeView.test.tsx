@@ -218,6 +218,20 @@ describe("Home HQ", () => {
     expect(screen.queryByTestId("hq-refreshing")).toBeNull();
   });
 
+  it("adds the projects done of all to the spinner while the aggregate is computed", async () => {
+    const scan = deferred<void>();
+    native.scans.set("/code/app", async () => (await scan.promise, [fileStats("/code/app/a.ts", "TypeScript", 5)]));
+    native.handlers.set("load_home_hq_cache", async () => null);
+    await renderHome();
+    await waitFor(() => expect(text("hq-progress-label")).toMatch(/^[1-9]\d* \/ [1-9]\d* projects$/));
+    expect(screen.getByText("Preparing your Home HQ...")).toBeTruthy();
+    // One project's scan is held back: not all are done.
+    const [done, total] = (text("hq-progress-label")?.match(/\d+/g) ?? []).map(Number);
+    expect(done).toBeLessThan(total);
+    await act(async () => scan.resolve());
+    await waitFor(() => expect(screen.queryByTestId("hq-progress")).toBeNull());
+  });
+
   it("warns when no project can be scanned and nothing is stored", async () => {
     native.failures.set("scan_directory", "gone");
     await renderHome();

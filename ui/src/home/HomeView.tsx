@@ -1,8 +1,10 @@
 // The "dashboard" view: the welcome panel until a project is saved, then the Home HQ.
 import { AlertTriangle, Loader2 } from "lucide-react";
 import { useCallback, useState } from "react";
-import { Card, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
-import { useMainContext } from "@/core/main-context";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { ProgressBar } from "@/components/ui/progress-bar";
+import { AUTO_SCAN_PROGRESS, PROJECT_SCAN_PROGRESS, useMainContext } from "@/core/main-context";
+import { useProgress } from "@/core/use-query";
 import type { HomeSources } from "./home-data";
 import { HqDashboard } from "./HqDashboard";
 import { useHomeInsights } from "./use-home-insights";
@@ -20,6 +22,8 @@ export function HomeView({ sources }: HomeViewProps) {
   const { recentProjects, projectsLoaded, isAutoScanning, selectAndScan, scanProjectPath, autoScanProjects } =
     useMainContext();
   const home = useHomeInsights(recentProjects, sources);
+  const autoScanProgress = useProgress(isAutoScanning ? AUTO_SCAN_PROGRESS : undefined);
+  const projectScanProgress = useProgress(PROJECT_SCAN_PROGRESS);
   const [dropError, setDropError] = useState<string>();
 
   const onDropPath = useCallback(
@@ -39,6 +43,7 @@ export function HomeView({ sources }: HomeViewProps) {
     content = (
       <WelcomePanel
         isAutoScanning={isAutoScanning}
+        autoScanProgress={autoScanProgress}
         onAutoScan={onAutoScan}
         onSelectProject={() => void selectAndScan()}
         onDropPath={(path) => void onDropPath(path)}
@@ -55,11 +60,22 @@ export function HomeView({ sources }: HomeViewProps) {
             <CardDescription>Aggregating statistics from all your saved projects.</CardDescription>
           </div>
         </CardHeader>
+        {home.progress && (
+          <CardContent>
+            <ProgressBar event={home.progress} noun="projects" className="mx-0 max-w-md" testId="hq-progress" />
+          </CardContent>
+        )}
       </Card>
     );
   } else if (home.data) {
     content = (
-      <HqDashboard insights={home.data} refreshing={home.refreshing} isAutoScanning={isAutoScanning} onAutoScan={onAutoScan} />
+      <HqDashboard
+        insights={home.data}
+        refreshing={home.refreshing}
+        isAutoScanning={isAutoScanning}
+        autoScanProgress={autoScanProgress}
+        onAutoScan={onAutoScan}
+      />
     );
   } else {
     content = (
@@ -76,5 +92,11 @@ export function HomeView({ sources }: HomeViewProps) {
       </Card>
     );
   }
-  return <div data-testid="home-view">{content}</div>;
+  return (
+    <div data-testid="home-view">
+      {/* The folder the user just chose or dropped, while it is scanned. */}
+      <ProgressBar event={projectScanProgress} className="mb-4" testId="project-scan-progress" />
+      {content}
+    </div>
+  );
 }

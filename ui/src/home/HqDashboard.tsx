@@ -4,7 +4,9 @@ import { useLayoutEffect, useMemo, type ReactNode } from "react";
 import { afterPaint } from "@/components/ui/after-paint";
 import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { DeferredChart } from "@/components/ui/deferred-chart";
+import { ProgressBar } from "@/components/ui/progress-bar";
 import { formatWhole } from "@/core/format";
+import type { ProgressEvent } from "@/core/progress";
 import { AutoScanButton } from "./AutoScanButton";
 import { languageRingOption, projectBarsOption } from "./chart-options";
 import type { HomeInsights } from "./home-insights";
@@ -18,6 +20,8 @@ export interface HqDashboardProps {
   /** A fresh aggregate is being computed while this one is shown. */
   refreshing: boolean;
   isAutoScanning: boolean;
+  /** How far the running auto scan has come. */
+  autoScanProgress?: ProgressEvent;
   onAutoScan: () => void;
 }
 
@@ -40,7 +44,7 @@ function EmptyChart({ text, className }: { text: string; className: string }) {
   );
 }
 
-export function HqDashboard({ insights, refreshing, isAutoScanning, onAutoScan }: HqDashboardProps) {
+export function HqDashboard({ insights, refreshing, isAutoScanning, autoScanProgress, onAutoScan }: HqDashboardProps) {
   const ringOption = useMemo(() => languageRingOption(insights.languagePieRows), [insights.languagePieRows]);
   const barsOption = useMemo(() => projectBarsOption(insights.projectBarRows), [insights.projectBarRows]);
   const ignored = insights.ignoredNestedProjects.length;
@@ -82,6 +86,7 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, onAutoScan }
               className="bg-white text-slate-900 hover:bg-blue-50"
               data-testid="hq-auto-scan"
             />
+            <ProgressBar event={autoScanProgress} className="mx-0 mt-0 w-56" testId="auto-scan-progress" />
             {refreshing && (
               <span className="flex items-center gap-1.5 text-sm text-slate-300" data-testid="hq-refreshing">
                 <Loader2 className="size-3.5 animate-spin" aria-hidden />

@@ -3,11 +3,15 @@
 import { FolderOpen, Sparkles } from "lucide-react";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { ProgressBar } from "@/components/ui/progress-bar";
+import type { ProgressEvent } from "@/core/progress";
 import { AutoScanButton } from "./AutoScanButton";
 import { DropZone } from "./DropZone";
 
 export interface WelcomePanelProps {
   isAutoScanning: boolean;
+  /** How far the running auto scan has come. */
+  autoScanProgress?: ProgressEvent;
   onAutoScan: () => void;
   onSelectProject: () => void;
   onDropPath: (path: string) => void;
@@ -15,7 +19,14 @@ export interface WelcomePanelProps {
   dropError?: string;
 }
 
-export function WelcomePanel({ isAutoScanning, onAutoScan, onSelectProject, onDropPath, dropError }: WelcomePanelProps) {
+export function WelcomePanel({
+  isAutoScanning,
+  autoScanProgress,
+  onAutoScan,
+  onSelectProject,
+  onDropPath,
+  dropError,
+}: WelcomePanelProps) {
   return (
     <div className="mx-auto w-full max-w-[72rem] space-y-6" data-testid="welcome-panel">
       <section className="relative overflow-hidden rounded-2xl border bg-gradient-to-br from-blue-50 via-white to-sky-50 p-8 shadow-sm sm:p-10">
@@ -40,6 +51,7 @@ export function WelcomePanel({ isAutoScanning, onAutoScan, onSelectProject, onDr
             onAutoScan={onAutoScan}
             data-testid="welcome-auto-scan"
           />
+          <ProgressBar event={autoScanProgress} className="mx-0" testId="auto-scan-progress" />
         </div>
       </section>
 

@@ -73,6 +73,15 @@ describe("computeHomeInsights", () => {
     expect(insights.longestStreakDays).toBe(2);
   });
 
+  it("tells how many projects are done of all as each one finishes", async () => {
+    const { sources } = fakeSources({ "/code/a": 10, "/code/b": 20, "/code/c": 30 });
+    const told: string[] = [];
+    await computeHomeInsights(selectProjects([project("a"), project("b"), project("c")]), sources, (done, total) =>
+      told.push(`${done}/${total}`),
+    );
+    expect(told).toEqual(["0/3", "1/3", "2/3", "3/3"]);
+  });
+
   it("fails with the fixed message when no project can be scanned", async () => {
     const { sources } = fakeSources({});
     await expect(computeHomeInsights(selectProjects([project("a"), project("b")]), sources)).rejects.toThrow(

@@ -3,8 +3,9 @@
 import { afterPaint } from "@/components/ui/after-paint";
 import * as commands from "@/core/commands";
 import { loadLanguageLookups, type LanguageLookups } from "@/core/languages";
+import { progressStore, trackedCall } from "@/core/progress";
 import { queryCache, queryKey, type QueryCache, type QuerySnapshot } from "@/core/query-cache";
-import { runScan, type ScanResult } from "@/core/scan-model";
+import { trackedScan, type ScanResult } from "@/core/scan-model";
 import type { CommitActivity, Project } from "@/core/types";
 import { buildHomeInsights, isHomeInsights, type HomeInsights, type ProjectFigures } from "./home-insights";
 import type { ProjectSelection } from "./project-selection";
@@ -34,8 +35,10 @@ export const pageHomeSources = (): HomeSources => ({
   cache: queryCache,
   workers: pageWorkerCount(),
   lookups: () => loadLanguageLookups(),
-  scan: (path) => runScan(path),
-  commitActivity: (path) => commands.getCommitActivity(path),
+  scan: (path) => trackedScan(path),
+  // Progress followed by the same key as the evolution tab's.
+  commitActivity: (path) =>
+    trackedCall(queryKey("commit-activity", path), (call) => commands.getCommitActivity(path, call)),
   loadStored: (cacheKey) => commands.loadHomeHqCache(cacheKey),
   store: (cacheKey, payload) => commands.saveHomeHqCache(cacheKey, payload),
   // A hidden window may not paint at all; the computation then starts anyway.
@@ -66,11 +69,25 @@ async function projectFigures(project: Project, sources: HomeSources): Promise<P
   return { project, scan: scan.value, commits: rows };
 }
 
-/** Scans every considered project (a few at once) and builds the aggregate. */
-export async function computeHomeInsights(selection: ProjectSelection, sources: HomeSources): Promise<HomeInsights> {
+/**
+ * Scans every considered project (a few at once) and builds the aggregate;
+ * `onProgress` hears how many projects are done of all.
+ */
+export async function computeHomeInsights(
+  selection: ProjectSelection,
+  sources: HomeSources,
+  onProgress?: (done: number, total: number) => void,
+): Promise<HomeInsights> {
   // The catalog is requested alongside the first scans; it is usually memoised already.
   const lookups = sources.lookups();
-  const figures = await mapWithLimit(selection.considered, sources.workers, (project) => projectFigures(project, sources));
+  const total = selection.considered.length;
+  let done = 0;
+  onProgress?.(0, total);
+  const figures = await mapWithLimit(selection.considered, sources.workers, async (project) => {
+    const result = await projectFigures(project, sources);
+    onProgress?.(++done, total);
+    return result;
+  });
   const scanned = figures.filter((f): f is ProjectFigures => f !== undefined);
   if (scanned.length === 0) throw new Error(NO_PROJECT_SCANNED);
   return buildHomeInsights(scanned, selection.ignoredNested, await lookups);
@@ -116,7 +133,12 @@ export function startHomeInsights(selection: ProjectSelection, key: string, sour
     if (!live) return;
     cache
       .run(key, async () => {
-        const insights = await computeHomeInsights(selection, sources);
+        // Its progress, in projects, follows the aggregate's key.
+        const insights = await trackedCall(key, (call) =>
+          computeHomeInsights(selection, sources, (done, total) =>
+            progressStore.receive({ call, phase: "projects", done, total }),
+          ),
+        );
         sources.store(key, insights).catch(() => {});
         return insights;
       })

@@ -1,13 +1,19 @@
 // The Home HQ's hook: the aggregate of the saved projects, recomputed each time
 // the view is shown while the last one stays on screen.
 import { useEffect, useMemo, useRef } from "react";
-import { useQuerySnapshot } from "@/core/use-query";
+import type { ProgressEvent } from "@/core/progress";
+import { useProgress, useQuerySnapshot } from "@/core/use-query";
 import type { Project } from "@/core/types";
 import { homeDataState, NO_HOME_DATA, pageHomeSources, startHomeInsights, type HomeDataState, type HomeSources } from "./home-data";
 import type { HomeInsights } from "./home-insights";
 import { homeHqCacheKey, selectProjects } from "./project-selection";
 
-export function useHomeInsights(projects: readonly Project[], sources?: HomeSources): HomeDataState {
+export interface HomeInsightsState extends HomeDataState {
+  /** While computing: the projects done of all. */
+  progress: ProgressEvent | undefined;
+}
+
+export function useHomeInsights(projects: readonly Project[], sources?: HomeSources): HomeInsightsState {
   const selection = useMemo(() => selectProjects(projects), [projects]);
   const key = useMemo(() => homeHqCacheKey(selection), [selection]);
   const sourcesRef = useRef<HomeSources>(undefined);
@@ -25,5 +31,6 @@ export function useHomeInsights(projects: readonly Project[], sources?: HomeSour
   );
 
   const snapshot = useQuerySnapshot<HomeInsights>(key, cache);
-  return hasProjects ? homeDataState(snapshot) : NO_HOME_DATA;
+  const progress = useProgress(hasProjects ? key : undefined);
+  return { ...(hasProjects ? homeDataState(snapshot) : NO_HOME_DATA), progress };
 }
