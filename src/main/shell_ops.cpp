@@ -31,8 +31,17 @@ Result<fs::path> scoped_path(const ShellEnv& env, const ShellRequest& request) {
   return env.scope->check(request.op, *path);
 }
 
-Answer write_file(const ShellRequest& request, const fs::path& path, std::string_view contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+// A write replaces the file unless the call says "append": true, which adds to
+// its end; a long text goes to disk as one replacing write and then appends.
+Result<bool> append_param(const ShellRequest& request) {
+  auto it = request.params.find("append");
+  if (it == request.params.end()) return false;
+  if (!it->is_boolean()) return Error{request.op + ": \"append\" must be a boolean"};
+  return it->get<bool>();
+}
+
+Answer write_file(const ShellRequest& request, const fs::path& path, std::string_view contents, bool append) {
+  std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
   if (!out) return os_failure(request, std::strerror(errno));
   out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
   out.close();
@@ -130,6 +139,12 @@ Answer run_shell_op(const ShellEnv& env, const ShellRequest& request) {
   // Parameters are checked before the scope so that a malformed call never
   // touches the file system.
   std::string contents;
+  bool append = false;
+  if (op == "fs.write_text" || op == "fs.write_bytes") {
+    auto appending = append_param(request);
+    if (!appending) return Error{appending.error()};
+    append = *appending;
+  }
   if (op == "fs.write_text") {
     auto text = string_param(request, "contents");
     if (!text) return Error{text.error()};
@@ -144,7 +159,7 @@ Answer run_shell_op(const ShellEnv& env, const ShellRequest& request) {
   auto path = scoped_path(env, request);
   if (!path) return Error{path.error()};
 
-  if (op == "fs.write_text" || op == "fs.write_bytes") return write_file(request, *path, contents);
+  if (op == "fs.write_text" || op == "fs.write_bytes") return write_file(request, *path, contents, append);
   if (op == "fs.read_dir") return read_dir(request, *path);
   if (op == "fs.mkdir") return make_dir(request, *path);
   auto read = read_file(request, *path);
