@@ -36,6 +36,8 @@ with open(sys.argv[1], newline="", encoding="utf-8") as f:
 print(json.dumps(sheets))
 `;
 
+const BIG_FILES = 12_000;
+
 const run = (program, args, input) => execFileSync(program, args, { encoding: 'utf8', input, stdio: ['pipe', 'pipe', 'pipe'] });
 
 describe('exporting a repository with awkward names', () => {
@@ -43,6 +45,7 @@ describe('exporting a repository with awkward names', () => {
   let folders;
   let output;
   let door;
+  let invoke;
 
   before(async () => {
     const home = makeHome();
@@ -54,8 +57,13 @@ describe('exporting a repository with awkward names', () => {
         { author: OBRIEN, date: '2024-01-09', files: { 'src/main, v2.go': 'package main\n\nfunc main() { println(1) }\n' } },
       ]),
       plain: join(root, 'plain'),
+      big: join(root, 'big'),
     };
     writeFiles(folders.plain, { 'run.sh': '#!/bin/sh\necho hi\n' });
+    // Enough files for a JSON export of several megabytes, written in several slices.
+    writeFiles(folders.big, Object.fromEntries(
+      Array.from({ length: BIG_FILES }, (_, i) => [`src/módulo ${i % 50} 😀/file-${i}-ü.go`, 'package main\n\n// x\nfunc f() {}\n']),
+    ));
     // The dialog answers every save with this path, outside the home folder.
     output = join(home.root, 'exports', 'export.out');
     mkdirSync(join(home.root, 'exports'));
@@ -63,10 +71,11 @@ describe('exporting a repository with awkward names', () => {
     await seedProjects(app, [
       { id: folders.repo, name: "O'Brien & Co", path: folders.repo },
       { id: folders.plain, name: 'Plain', path: folders.plain },
+      { id: folders.big, name: 'Big', path: folders.big },
     ]);
     // What the commands answer for the same folder and store, through the command-line door.
     const env = { ...process.env, HOME: home.home, XDG_CONFIG_HOME: home.configHome };
-    const invoke = (command, path) => JSON.parse(execFileSync(binary, ['invoke', command, JSON.stringify({ path })], { env }));
+    invoke = (command, path) => JSON.parse(execFileSync(binary, ['invoke', command, JSON.stringify({ path })], { env, maxBuffer: 1 << 28 }));
     door = {
       files: invoke('scan_directory', folders.repo),
       commits: invoke('get_commit_activity', folders.repo),
@@ -148,6 +157,16 @@ describe('exporting a repository with awkward names', () => {
     const pseudos = door.contributors.map((_, i) => xpath(`string(/export/contributors/contributor[${i + 1}]/pseudo)`));
     assert.deepEqual(pseudos, door.contributors.map((c) => c.pseudo));
     assert.ok(pseudos.includes('Zoë "Z" & Co'));
+  });
+
+  test('a JSON of several megabytes, written in slices, reads back whole', async () => {
+    await openProject(app, folders.big, 'Big', false);
+    const text = await exported('raw-json');
+    assert.ok(text.length > 2 * 1048576, `${text.length} characters`);
+    const json = JSON.parse(text);
+    assert.equal(json.files.length, BIG_FILES);
+    const scanned = new Set(invoke('scan_directory', folders.big).map((f) => f.path));
+    assert.ok(json.files.every((f) => scanned.has(f.path) && f.total === 4 && f.comment === 1));
   });
 
   test('a folder without git history exports empty git sheets', async () => {

@@ -57,15 +57,24 @@ Result<off_t> check_regular(const ShellRequest& request, int fd) {
   return info.st_size;
 }
 
-Answer write_file(const ShellRequest& request, const fs::path& path, std::string_view contents) {
-  const Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666)};
+// A write replaces the file unless the call says "append": true, which adds to
+// its end; a long text goes to disk as one replacing write and then appends.
+Result<bool> append_param(const ShellRequest& request) {
+  auto it = request.params.find("append");
+  if (it == request.params.end()) return false;
+  if (!it->is_boolean()) return Error{request.op + ": \"append\" must be a boolean"};
+  return it->get<bool>();
+}
+
+Answer write_file(const ShellRequest& request, const fs::path& path, std::string_view contents, bool append) {
+  const Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0), 0666)};
   if (file.fd < 0) {
     // A named pipe without a reader refuses a non-blocking open.
     if (errno == ENXIO) return os_failure(request, "not a regular file");
     return os_failure(request, std::strerror(errno));
   }
   if (auto regular = check_regular(request, file.fd); !regular) return Error{regular.error()};
-  if (::ftruncate(file.fd, 0) != 0) return os_failure(request, std::strerror(errno));
+  if (!append && ::ftruncate(file.fd, 0) != 0) return os_failure(request, std::strerror(errno));
   while (!contents.empty()) {
     const ssize_t written = ::write(file.fd, contents.data(), contents.size());
     if (written < 0) {
@@ -180,6 +189,12 @@ Answer run_shell_op(const ShellEnv& env, const ShellRequest& request) {
   // Parameters are checked before the scope so that a malformed call never
   // touches the file system.
   std::string contents;
+  bool append = false;
+  if (op == "fs.write_text" || op == "fs.write_bytes") {
+    auto appending = append_param(request);
+    if (!appending) return Error{appending.error()};
+    append = *appending;
+  }
   if (op == "fs.write_text") {
     auto text = string_param(request, "contents");
     if (!text) return Error{text.error()};
@@ -194,7 +209,7 @@ Answer run_shell_op(const ShellEnv& env, const ShellRequest& request) {
   auto path = scoped_path(env, request);
   if (!path) return Error{path.error()};
 
-  if (op == "fs.write_text" || op == "fs.write_bytes") return write_file(request, *path, contents);
+  if (op == "fs.write_text" || op == "fs.write_bytes") return write_file(request, *path, contents, append);
   if (op == "fs.read_dir") return read_dir(request, *path);
   if (op == "fs.mkdir") return make_dir(request, *path);
   auto read = read_file(request, *path);

@@ -145,6 +145,44 @@ TEST_F(ShellOpsTest, OnlyRegularFilesOfBoundedSizeAreRead) {
   EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
+TEST_F(ShellOpsTest, AppendsAddToTheEndAndAWriteWithoutAppendReplaces) {
+  const std::string path = dir / "home/export.json";
+  // "append": false is the plain write; UTF-8 sequences split over calls join up.
+  const struct {
+    Json message;
+    std::string file_after;
+  } steps[] = {
+      {{{"op", "fs.write_text"}, {"path", path}, {"contents", "old text, longer than the new"}}, "old text, longer than the new"},
+      {{{"op", "fs.write_text"}, {"path", path}, {"contents", "[\"\xC3\xBC"}, {"append", false}}, "[\"\xC3\xBC"},
+      {{{"op", "fs.write_text"}, {"path", path}, {"contents", "\xF0\x9F\x98\x80"}, {"append", true}}, "[\"\xC3\xBC\xF0\x9F\x98\x80"},
+      {{{"op", "fs.write_bytes"}, {"path", path}, {"base64", "Il0="}, {"append", true}}, "[\"\xC3\xBC\xF0\x9F\x98\x80\"]"},
+      {{{"op", "fs.write_text"}, {"path", path}, {"contents", ""}, {"append", true}}, "[\"\xC3\xBC\xF0\x9F\x98\x80\"]"},
+      {{{"op", "fs.write_text"}, {"path", path}, {"contents", ""}}, ""},
+  };
+  for (const auto& step : steps) {
+    auto result = run(step.message);
+    ASSERT_TRUE(result) << step.message.dump() << ": " << result.error();
+    EXPECT_EQ(testing::read_file(path), step.file_after) << step.message.dump();
+  }
+
+  // A file picked in the save dialog outside the scope takes appends as well;
+  // its neighbours still do not.
+  const std::string picked = dir / "outside/picked.csv";
+  scope.allow_file(picked);
+  ASSERT_TRUE(run({{"op", "fs.write_text"}, {"path", picked}, {"contents", "a,"}}));
+  ASSERT_TRUE(run({{"op", "fs.write_text"}, {"path", picked}, {"contents", "b"}, {"append", true}}));
+  EXPECT_EQ(testing::read_file(picked), "a,b");
+  auto neighbour = run({{"op", "fs.write_text"}, {"path", dir / "outside/other.csv"}, {"contents", "b"}, {"append", true}});
+  ASSERT_FALSE(neighbour);
+  EXPECT_NE(neighbour.error().find("not allowed"), std::string::npos) << neighbour.error();
+  EXPECT_FALSE(fs::exists(dir.path() / "outside/other.csv"));
+
+  // A failed append is an error, not a silent success.
+  auto into_a_folder = run({{"op", "fs.write_text"}, {"path", dir / "home"}, {"contents", "x"}, {"append", true}});
+  ASSERT_FALSE(into_a_folder);
+  EXPECT_TRUE(into_a_folder.error().starts_with("fs.write_text failed: ")) << into_a_folder.error();
+}
+
 TEST_F(ShellOpsTest, OutsideTheScopeNothingHappens) {
   fs::create_directory_symlink(dir.path() / "outside", dir.path() / "home/out");
   const struct {
@@ -154,6 +192,12 @@ TEST_F(ShellOpsTest, OutsideTheScopeNothingHappens) {
       {{{"op", "fs.write_text"}, {"path", dir / "outside/x"}, {"contents", "x"}}, dir.path() / "outside/x"},
       {{{"op", "fs.write_text"}, {"path", dir / "home/../outside/y"}, {"contents", "x"}}, dir.path() / "outside/y"},
       {{{"op", "fs.write_bytes"}, {"path", dir / "home/out/z"}, {"base64", "eA=="}}, dir.path() / "outside/z"},
+      {{{"op", "fs.write_text"}, {"path", dir / "outside/a"}, {"contents", "x"}, {"append", true}},
+       dir.path() / "outside/a"},
+      {{{"op", "fs.write_text"}, {"path", dir / "home/out/b"}, {"contents", "x"}, {"append", true}},
+       dir.path() / "outside/b"},
+      {{{"op", "fs.write_bytes"}, {"path", dir / "home/../outside/c"}, {"base64", "eA=="}, {"append", true}},
+       dir.path() / "outside/c"},
       {{{"op", "fs.mkdir"}, {"path", dir / "home/out/d"}}, dir.path() / "outside/d"},
   };
   for (const auto& c : cases) {
@@ -176,6 +220,10 @@ TEST_F(ShellOpsTest, MalformedAndUnknownOperationsAreRefused) {
       {{{"op", "clipboard.read"}}, "operation clipboard.read not allowed"},
       {{{"op", "fs.write_text"}, {"path", dir / "home/x"}}, "fs.write_text: \"contents\" must be a string"},
       {{{"op", "fs.read_text"}, {"path", 5}}, "fs.read_text: \"path\" must be a string"},
+      {{{"op", "fs.write_text"}, {"path", dir / "home/x"}, {"contents", "x"}, {"append", "yes"}},
+       "fs.write_text: \"append\" must be a boolean"},
+      {{{"op", "fs.write_bytes"}, {"path", dir / "home/x"}, {"base64", "eA=="}, {"append", 1}},
+       "fs.write_bytes: \"append\" must be a boolean"},
       {{{"op", "fs.write_bytes"}, {"path", dir / "home/x"}, {"base64", "e"}},
        "fs.write_bytes: invalid base64: length is not a multiple of 4"},
       {{{"op", "opener.open"}}, "opener.open: \"target\" must be a string"},

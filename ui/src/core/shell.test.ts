@@ -8,7 +8,9 @@ import {
   saveBinaryFile,
   saveTextFile,
   setFolderPathPrompt,
+  WRITE_SLICE_CHARS,
   wellFormedText,
+  writeSlices,
   writeTextTo,
   type ShellDropEvent,
 } from "./shell";
@@ -113,6 +115,77 @@ describe("writing text", () => {
     await writeTextTo({ kind: "file", path: "/tmp/a.txt" }, "ok 😀 lone \uD800 and \uDC00");
     expect(ops).toEqual([{ op: "fs.write_text", path: "/tmp/a.txt", contents: "ok 😀 lone \uFFFD and \uFFFD" }]);
     expect(wellFormedText("plain")).toBe("plain");
+  });
+
+  it.each([
+    ["pieces joined and cut at the size", ["ab", "cde", "f", "ghij"], 4, ["abcd", "efgh", "ij"]],
+    ["a long piece cut into several", ["abcdefghij"], 3, ["abc", "def", "ghi", "j"]],
+    ["nothing", [], 4, []],
+    ["empty pieces", ["", "", ""], 4, []],
+    ["a pair within a piece kept whole", ["ab😀cd"], 3, ["ab", "😀c", "d"]],
+    ["a pair parted by two pieces kept whole", ["abc\uD83D", "\uDE00d"], 4, ["abc", "😀d"]],
+    ["pairs back to back", ["😀😀😀"], 3, ["😀", "😀", "😀"]],
+    ["a lone first half at a cut moves on with the text", ["ab\uD800", "xy"], 3, ["ab", "\uD800xy"]],
+    ["a lone first half at the very end stays last", ["abc\uD800"], 4, ["abc", "\uD800"]],
+  ])("writeSlices: %s", (_, pieces, size, slices) => {
+    expect([...writeSlices(pieces, size)]).toEqual(slices);
+  });
+
+  // Text where a slice boundary of the write falls inside a pair, next to lone
+  // halves and between pieces, with non-ASCII throughout.
+  const bigText = () => {
+    const head = "é,ü;".repeat(WRITE_SLICE_CHARS / 4 - 1) + "abc\uD83D"; // the pair's first half ends the first slice
+    const pieces = [head, "\uDE00 lone \uDC00 ü", "x".repeat(WRITE_SLICE_CHARS), "\uD83D", "\uDE01 end \uD800"];
+    return { pieces, whole: pieces.join("") };
+  };
+  const encoded = (texts: string[]) => Buffer.concat(texts.map((t) => new TextEncoder().encode(t)));
+
+  it("writes a long text in slices whose bytes are the bytes of the one-shot write", async () => {
+    const { pieces, whole } = bigText();
+    const oneShot = encoded([wellFormedText(whole)]);
+    for (const contents of [whole, pieces]) {
+      const ops = windowShell({});
+      await expect(writeTextTo({ kind: "file", path: "/tmp/big.json" }, contents)).resolves.toBe("/tmp/big.json");
+      expect(ops.length).toBe(3);
+      expect(ops.map(({ op, path, append }) => ({ op, path, append }))).toEqual([
+        { op: "fs.write_text", path: "/tmp/big.json", append: undefined },
+        { op: "fs.write_text", path: "/tmp/big.json", append: true },
+        { op: "fs.write_text", path: "/tmp/big.json", append: true },
+      ]);
+      for (const { contents } of ops) expect((contents as string).length).toBeLessThanOrEqual(WRITE_SLICE_CHARS);
+      expect(encoded(ops.map((op) => op.contents as string)).equals(oneShot)).toBe(true);
+    }
+  });
+
+  it("an empty text still makes the file; a slice that fails rejects the whole write", async () => {
+    const ops = windowShell({});
+    await writeTextTo({ kind: "file", path: "/tmp/empty.csv" }, []);
+    expect(ops).toEqual([{ op: "fs.write_text", path: "/tmp/empty.csv", contents: "" }]);
+
+    const calls: unknown[] = [];
+    setTransport({
+      mode: "window",
+      invoke: async () => "null",
+      shell: async (message) => {
+        calls.push(JSON.parse(message));
+        if (calls.length === 2) throw new Error("fs.write_text failed: No space left on device");
+        return "null";
+      },
+    });
+    await expect(writeTextTo({ kind: "file", path: "/tmp/big.json" }, bigText().pieces)).rejects.toThrow("No space left on device");
+    expect(calls).toHaveLength(2);
+  });
+
+  it("downloads in browser mode the same bytes, from the slices", async () => {
+    setTransport({ mode: "browser", invoke: async () => "null", shell: async () => Promise.reject(new Error("not served")) });
+    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => {});
+    const blobs: Blob[] = [];
+    URL.createObjectURL = vi.fn((blob: Blob) => (blobs.push(blob), "blob:x"));
+    URL.revokeObjectURL = vi.fn();
+    const { pieces, whole } = bigText();
+    await expect(writeTextTo({ kind: "download", name: "big.json" }, pieces, "application/json")).resolves.toBe("big.json");
+    expect(blobs[0].type).toBe("application/json");
+    expect(Buffer.from(await blobs[0].arrayBuffer()).equals(encoded([wellFormedText(whole)]))).toBe(true);
   });
 
   it("chooses a download in browser mode without a dialog", async () => {

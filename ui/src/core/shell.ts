@@ -97,14 +97,68 @@ export function wellFormedText(text: string): string {
   return text.replace(LONE_SURROGATE, "\uFFFD");
 }
 
-/** Writes text as UTF-8 to the target; resolves with the written path or the downloaded name. */
-export async function writeTextTo(target: SaveTarget, contents: string, mime = "text/plain"): Promise<string> {
-  const text = wellFormedText(contents);
+/**
+ * Longest run of text one file-write call carries, in UTF-16 code units: encoding
+ * and posting it, and the native side reading it, each take a few milliseconds,
+ * where a whole export of tens of megabytes in one call would hold the page.
+ */
+export const WRITE_SLICE_CHARS = 1 << 20;
+
+const isHighSurrogate = (code: number) => code >= 0xd800 && code <= 0xdbff;
+
+/**
+ * The text of the pieces again, cut into slices of `size` code units (fewer for
+ * the last, one fewer where a cut would part a surrogate pair: its first half
+ * moves to the next slice). Each slice can then be checked and encoded alone and
+ * the encodings, put together, are the encoding of the whole text.
+ */
+export function* writeSlices(pieces: Iterable<string>, size = WRITE_SLICE_CHARS): Generator<string> {
+  if (size < 2) throw new RangeError("a write slice holds at least two code units");
+  let parts: string[] = [];
+  let length = 0;
+  for (const piece of pieces) {
+    for (let at = 0; at < piece.length; ) {
+      const take = Math.min(piece.length - at, size - length);
+      parts.push(take === piece.length ? piece : piece.slice(at, at + take));
+      length += take;
+      at += take;
+      if (length < size) continue;
+      const slice = parts.join("");
+      const parted = isHighSurrogate(slice.charCodeAt(slice.length - 1));
+      yield parted ? slice.slice(0, -1) : slice;
+      parts = parted ? [slice.slice(-1)] : [];
+      length = parts.length;
+    }
+  }
+  if (length > 0) yield parts.join("");
+}
+
+const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * Writes text as UTF-8 to the target, in slices; the text is one string or its
+ * pieces in order. Resolves with the written path or the downloaded name; rejects
+ * when any slice could not be written.
+ */
+export async function writeTextTo(target: SaveTarget, contents: string | Iterable<string>, mime = "text/plain"): Promise<string> {
+  const slices = writeSlices(typeof contents === "string" ? [contents] : contents);
   if (target.kind === "download") {
-    download(target.name, new Blob([text], { type: mime }));
+    const parts: string[] = [];
+    for (const slice of slices) {
+      parts.push(wellFormedText(slice));
+      await nextTurn();
+    }
+    download(target.name, new Blob(parts, { type: mime }));
     return target.name;
   }
-  await invokeShell("fs.write_text", { path: target.path, contents: text });
+  // The first call replaces the file (an empty text still makes it), the rest append.
+  let written = false;
+  for (const slice of slices) {
+    const contents = wellFormedText(slice);
+    await invokeShell("fs.write_text", written ? { path: target.path, contents, append: true } : { path: target.path, contents });
+    written = true;
+  }
+  if (!written) await invokeShell("fs.write_text", { path: target.path, contents: "" });
   return target.path;
 }
 

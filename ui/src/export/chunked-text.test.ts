@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { collectText } from "./chunked-text";
+import { collectChunks, type CollectOptions } from "./chunked-text";
+
+const collectText = async (pieces: string | Iterable<string>, options?: CollectOptions) => (await collectChunks(pieces, options)).join("");
 
 function* pieces(count: number, onPiece: (i: number) => void = () => {}) {
   for (let i = 0; i < count; i++) {
@@ -8,7 +10,7 @@ function* pieces(count: number, onPiece: (i: number) => void = () => {}) {
   }
 }
 
-describe("collectText", () => {
+describe("collectChunks", () => {
   it("joins the pieces in order; a string is one piece", async () => {
     await expect(collectText(pieces(1000))).resolves.toBe(Array.from({ length: 1000 }, (_, i) => `${i},`).join(""));
     await expect(collectText("whole")).resolves.toBe("whole");
@@ -26,5 +28,12 @@ describe("collectText", () => {
     // 100 ms of work in slices of at least 12 ms, checked every 64 pieces (6.4 ms).
     expect(pausedAt.length).toBe(7);
     for (let i = 1; i < pausedAt.length; i++) expect(pausedAt[i] - pausedAt[i - 1]).toBeGreaterThanOrEqual(12);
+  });
+
+  it("joins the pieces into chunks from the chunk length on, never the whole text at once", async () => {
+    await expect(collectChunks(pieces(13), { chunkChars: 8 })).resolves.toEqual(["0,1,2,3,", "4,5,6,7,", "8,9,10,11,", "12,"]);
+    await expect(collectChunks(["abcdefghij", "k"], { chunkChars: 4 })).resolves.toEqual(["abcdefghij", "k"]);
+    await expect(collectChunks([], { chunkChars: 4 })).resolves.toEqual([]);
+    await expect(collectChunks("whole", { chunkChars: 2 })).resolves.toEqual(["whole"]);
   });
 });

@@ -1,6 +1,7 @@
-// Joins an export's pieces into one text without holding the page: the pieces
-// are produced in slices of a few milliseconds, and between slices the page gets
-// its turn (input, drawing) before the next slice starts.
+// Gathers an export's pieces into chunks of about a megabyte without holding the
+// page: the pieces are produced in slices of a few milliseconds, and between
+// slices the page gets its turn (input, drawing) before the next slice starts.
+// No step joins the whole text: the chunks go to the file write as they are.
 
 export type Pause = () => Promise<void>;
 
@@ -12,23 +13,34 @@ export interface CollectOptions {
   sliceMs?: number;
   pause?: Pause;
   now?: () => number;
+  /** Length from which the pieces gathered so far are joined into one chunk, in UTF-16 code units. */
+  chunkChars?: number;
 }
 
 const CHECK_EVERY = 64;
 
-/** The text of all pieces, in order; a string stands for one piece. */
-export async function collectText(pieces: string | Iterable<string>, options: CollectOptions = {}): Promise<string> {
-  if (typeof pieces === "string") return pieces;
-  const { sliceMs = 12, pause = nextTask, now = () => performance.now() } = options;
-  const parts: string[] = [];
+/** The text of all pieces, in order, as chunks of about `chunkChars` each; a string stands for one piece. */
+export async function collectChunks(pieces: string | Iterable<string>, options: CollectOptions = {}): Promise<string[]> {
+  if (typeof pieces === "string") return [pieces];
+  const { sliceMs = 12, pause = nextTask, now = () => performance.now(), chunkChars = 1 << 20 } = options;
+  const chunks: string[] = [];
+  let parts: string[] = [];
+  let length = 0;
   let sliceStart = now();
   let count = 0;
   for (const piece of pieces) {
     parts.push(piece);
+    length += piece.length;
+    if (length >= chunkChars) {
+      chunks.push(parts.join(""));
+      parts = [];
+      length = 0;
+    }
     if (++count % CHECK_EVERY === 0 && now() - sliceStart >= sliceMs) {
       await pause();
       sliceStart = now();
     }
   }
-  return parts.join("");
+  if (parts.length > 0) chunks.push(parts.join(""));
+  return chunks;
 }

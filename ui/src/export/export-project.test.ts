@@ -84,6 +84,20 @@ describe("the text formats", () => {
     await expect(exportProject("raw-sql", subject())).rejects.toThrow("fs.write_text failed: Permission denied");
   });
 
+  it("a text of several megabytes goes out in slices that replace the file, then append, and put together give the text", async () => {
+    const files = Array.from({ length: 20_000 }, (_, i) => [`/w/app/src/módulo-${i}/main.go`, "Go", i, 2, 1] as const);
+    const big = subject({ scanResult: scanOf(files.map((row) => [...row])) });
+    await expect(exportProject("raw-json", big)).resolves.toBe(true);
+    let model: ExportModel | undefined;
+    await exportProject("raw-json", big, { ...defaultExportDeps, writers: { "raw-json": flowWriter(async (m) => ((model = m), false)) } });
+    const expected = [...rawJson(model!)].join("");
+    expect(expected.length).toBeGreaterThan(3 * (1 << 20));
+    const writes = written();
+    expect(writes.length).toBeGreaterThan(3);
+    expect(writes.map((op) => op.append)).toEqual([undefined, ...writes.slice(1).map(() => true)]);
+    expect(writes.map((op) => op.contents).join("")).toBe(expected);
+  });
+
   it("in browser mode downloads the same text under the default name", async () => {
     native = createFakeNative("browser");
     native.handlers.set("get_commit_activity", () => AWKWARD_COMMITS);

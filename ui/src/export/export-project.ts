@@ -1,6 +1,6 @@
 // The export operation: builds the model, asks where to save, writes the file.
 import { chooseSaveTarget, writeTextTo, type SaveTarget } from "@/core/shell";
-import { collectText, type Pause } from "./chunked-text";
+import { collectChunks, type Pause } from "./chunked-text";
 import { exportBaseName, exportFormat, type ExportFormat } from "./formats";
 import { defaultSources, loadExportModel, type ExportSources, type ExportSubject } from "./load-model";
 import type { ExportModel } from "./model";
@@ -17,7 +17,8 @@ export interface ExportDeps {
   sources: ExportSources;
   writers: FormatWriters;
   chooseTarget: (format: ExportFormat, baseName: string) => Promise<SaveTarget | null>;
-  writeText: (target: SaveTarget, text: string, mime: string) => Promise<unknown>;
+  /** Writes the text, given as its chunks in order. */
+  writeText: (target: SaveTarget, chunks: readonly string[], mime: string) => Promise<unknown>;
   pause?: Pause;
 }
 
@@ -60,11 +61,12 @@ export async function exportProject(formatId: string, subject: ExportSubject, de
   const target = await deps.chooseTarget(format, baseName);
   if (!target) return false;
   const model: ExportModel = await loading;
-  const text = await measured(
+  const chunks = await measured(
     EXPORT_MEASURES.text,
-    () => collectText(writer.write(model), { pause: deps.pause }),
+    () => collectChunks(writer.write(model), { pause: deps.pause }),
     () => ({ format: format.id }),
   );
-  await measured(EXPORT_MEASURES.write, () => deps.writeText(target, text, writer.mime), () => ({ format: format.id, length: text.length }));
+  const length = chunks.reduce((sum, chunk) => sum + chunk.length, 0);
+  await measured(EXPORT_MEASURES.write, () => deps.writeText(target, chunks, writer.mime), () => ({ format: format.id, length }));
   return true;
 }
