@@ -57,6 +57,9 @@ async function openCold(app, bench, name) {
   return bench.inPage(app, (clicked, painted, measure) => {
     const [answer] = window.__bench.answers.scan_directory;
     const figures = performance.getEntriesByName(measure).at(-1);
+    // The Home HQ scans every saved project when the page starts: the open
+    // may then find its scan answered already, and only the total is timed.
+    if (!answer) return { total: painted - clicked, figures: figures?.duration };
     // Reference: decoding the same answer text alone.
     const started = performance.now();
     JSON.parse(answer.text);
@@ -151,7 +154,7 @@ export async function run(bench) {
     const s = await measureProject(app, bench, 'Small', keys);
     const b = await measureProject(app, bench, 'Big', keys);
     const n = BIG.toLocaleString('en-US');
-    console.log(`(answer of ${n} files: ${b.cold.megabytes.toFixed(1)} MB; medians of ${ROUNDS} switches and ${keys.length} keystrokes)`);
+    console.log(`(answer of ${n} files: ${b.cold.megabytes?.toFixed(1) ?? 'answered before the open'} MB; medians of ${ROUNDS} switches and ${keys.length} keystrokes)`);
     bench.printRows(`Overview of ${n} files (reference: the same on ${SMALL} files, unless named)`, [
       { name: 'switch from Home -> overview in the page (charts drawn)', ms: b.shown, ref: s.shown, refName: 'small' },
       { name: 'switch from Home -> overview first paint', ms: b.paint, goal: 1000, ref: s.paint, refName: 'small' },
@@ -163,7 +166,7 @@ export async function run(bench) {
       { name: 'fresh scan lands: longest frame gap', ms: b.landingGap, ref: b.cold.parse, refName: 'JSON.parse of the answer' },
       { name: 'first open: scan answer -> overview painted', ms: b.cold.page, goal: 1000 + b.cold.parse, ref: b.cold.parse, refName: 'JSON.parse of the answer' },
       { name: 'first open: click -> overview painted (with the scan)', ms: b.cold.total, ref: s.cold.total, refName: 'small' },
-    ]);
+    ].filter((row) => row.ms !== undefined));
   } finally {
     await app.quit();
   }
