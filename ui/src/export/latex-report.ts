@@ -2,7 +2,7 @@
 import { formatOneDecimal, formatPercent } from "@/core/format";
 import { escapeLatex as tex } from "./escape";
 import { sharesOfSum, weeklyNet } from "./report-charts";
-import type { ReportModel } from "./report-model";
+import { contributorMetrics, evolutionMetrics, type ReportModel } from "./report-model";
 import { DAILY_ROWS } from "./markdown-report";
 
 /** Numbers in tables: rounded, without separators. */
@@ -140,21 +140,10 @@ function overviewLines({ overview }: ReportModel["visual"]): string[] {
 }
 
 function evolutionLines({ evolution }: ReportModel["visual"]): string[] {
-  const { generalStats: g, allTimeStats: a, locPoints, weeklyChanges, dailyChanges } = evolution;
+  const { locPoints, weeklyChanges, dailyChanges } = evolution;
   return [
     "\\subsection*{Evolution}",
-    ...metricTable([
-      ["Snapshots", g.snapshots],
-      ["Active weeks", g.activeWeeks],
-      ["Active days", g.activeDays],
-      ["Age (days)", g.ageDays],
-      ["Cumulated additions", g.cumulatedAdditions],
-      ["Cumulated deletions", g.cumulatedDeletions],
-      ["Peak LOC", a.peakLoc],
-      ["Biggest bump", a.biggestBump],
-      ["Longest streak (days)", a.longestStreakDays],
-      ["Longest inactivity (days)", a.longestInactivityDays],
-    ]),
+    ...metricTable(evolutionMetrics(evolution)),
     "",
     ...subsubsection(
       "Weekly Changes",
@@ -196,7 +185,7 @@ function evolutionLines({ evolution }: ReportModel["visual"]): string[] {
 export const TOP_CONTRIBUTORS = 10;
 
 function contributorsLines({ contributors: view }: ReportModel["visual"]): string[] {
-  const { totalCommits, totalLines, contributors, mainContributor: main } = view;
+  const { contributors, mainContributor: main } = view;
   const mainLines = main
     ? subsubsection(
         "Main Contributor",
@@ -219,11 +208,7 @@ function contributorsLines({ contributors: view }: ReportModel["visual"]): strin
     : [];
   return [
     "\\subsection*{Contributors}",
-    ...metricTable([
-      ["Total commits", totalCommits],
-      ["Total lines", totalLines],
-      ["Contributors", contributors.length],
-    ]),
+    ...metricTable(contributorMetrics(view)),
     "",
     ...mainLines,
     ...subsubsection(

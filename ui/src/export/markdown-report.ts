@@ -10,7 +10,7 @@ import {
   weeklyNet,
   weeklyNetChart,
 } from "./report-charts";
-import type { ReportModel } from "./report-model";
+import { contributorMetrics, evolutionMetrics, type ReportModel } from "./report-model";
 
 /** Daily rows listed in the report: the most recent ones. */
 export const DAILY_ROWS = 30;
@@ -87,21 +87,10 @@ function overviewBlocks(visual: ReportModel["visual"]): (string | string[])[] {
 }
 
 function evolutionBlocks(visual: ReportModel["visual"]): (string | string[])[] {
-  const { generalStats: g, allTimeStats: a, weeklyChanges, dailyChanges } = visual.evolution;
+  const { weeklyChanges, dailyChanges } = visual.evolution;
   return [
     "## Evolution",
-    metricTable([
-      ["Snapshots", g.snapshots],
-      ["Active weeks", g.activeWeeks],
-      ["Active days", g.activeDays],
-      ["Age (days)", g.ageDays],
-      ["Cumulated additions", g.cumulatedAdditions],
-      ["Cumulated deletions", g.cumulatedDeletions],
-      ["Peak LOC", a.peakLoc],
-      ["Biggest bump", a.biggestBump],
-      ["Longest streak (days)", a.longestStreakDays],
-      ["Longest inactivity (days)", a.longestInactivityDays],
-    ]),
+    metricTable(evolutionMetrics(visual.evolution)),
     "### Weekly Changes",
     table(
       ["Week", "Additions", "Deletions", "Net"],
@@ -120,7 +109,7 @@ function evolutionBlocks(visual: ReportModel["visual"]): (string | string[])[] {
 }
 
 function contributorsBlocks(visual: ReportModel["visual"]): (string | string[])[] {
-  const { totalCommits, totalLines, contributors, mainContributor: main } = visual.contributors;
+  const { contributors, mainContributor: main } = visual.contributors;
   const mainBlocks: (string | string[])[] = main
     ? [
         "### Main Contributor",
@@ -142,11 +131,7 @@ function contributorsBlocks(visual: ReportModel["visual"]): (string | string[])[
     : [];
   return [
     "## Contributors",
-    metricTable([
-      ["Total commits", totalCommits],
-      ["Total lines", totalLines],
-      ["Contributors", contributors.length],
-    ]),
+    metricTable(contributorMetrics(visual.contributors)),
     ...mainBlocks,
     // One more empty line before the chart's heading.
     "\n### LOC Share (chart)",

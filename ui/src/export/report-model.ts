@@ -1,19 +1,9 @@
 // What the reports read of an export model: the project, the time, and the figures of
 // the overview, evolution and contributors tabs.
+import type { Contributor } from "@/history";
 import type { CodeDistributionDatum, CodeLanguageDatum, LanguageBreakdownDatum, SummaryRow, TopMetrics } from "@/overview";
 
-export interface ReportContributor {
-  pseudo: string;
-  name: string;
-  email: string;
-  commits: number;
-  commit_percentage: number;
-  lines: number;
-  line_percentage: number;
-  lines_per_commit: number;
-  first_commit_date: string;
-  last_commit_date: string;
-}
+export type ReportContributor = Omit<Contributor, "key">;
 
 export interface ReportModel {
   projectName: string;
@@ -48,4 +38,29 @@ export interface ReportModel {
       pieSlices: { label: string; lines: number; percentage: number; color: string }[];
     };
   };
+}
+
+/** The evolution figures every report lists, as label and value. */
+export function evolutionMetrics({ generalStats: g, allTimeStats: a }: ReportModel["visual"]["evolution"]): [string, number][] {
+  return [
+    ["Snapshots", g.snapshots],
+    ["Active weeks", g.activeWeeks],
+    ["Active days", g.activeDays],
+    ["Age (days)", g.ageDays],
+    ["Cumulated additions", g.cumulatedAdditions],
+    ["Cumulated deletions", g.cumulatedDeletions],
+    ["Peak LOC", a.peakLoc],
+    ["Biggest bump", a.biggestBump],
+    ["Longest streak (days)", a.longestStreakDays],
+    ["Longest inactivity (days)", a.longestInactivityDays],
+  ];
+}
+
+/** The contributor totals every report lists, as label and value. */
+export function contributorMetrics({ totalCommits, totalLines, contributors }: ReportModel["visual"]["contributors"]): [string, number][] {
+  return [
+    ["Total commits", totalCommits],
+    ["Total lines", totalLines],
+    ["Contributors", contributors.length],
+  ];
 }
