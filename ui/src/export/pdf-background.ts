@@ -1,9 +1,9 @@
 // The report's page background (a vertical wash under two corner glows), painted
-// straight onto the PDF's page canvases. The rasteriser draws a radial gradient on a
+// straight onto the canvas behind each PDF page. The rasteriser draws a radial gradient on a
 // scratch canvas twice its radius wide and high: for a report 21,000 px high the
 // corner glows reach 21,000 px, so that canvas would be 42,000 px square, far past
 // what the web view allocates (the export then failed with an InvalidStateError
-// after minutes of work). Painted here, each page costs only its own pixels.
+// after minutes of work). Painted here, each page costs only its own rows.
 
 interface Glow {
   /** Centre as a fraction of the box's width (at the top edge). */

@@ -3,6 +3,8 @@
 import { chooseSaveTarget, writeBytesTo, type SaveTarget } from "@/core/shell";
 import { htmlReport } from "./html-report";
 import { paintReportBackground } from "./pdf-background";
+import { restoreChartContents, skipInClone } from "./pdf-clone";
+import { paintSectionShadows, removeSectionShadows, sectionBoxes, type ShadowBox } from "./pdf-shadows";
 import { PDF_ROOT_CLASS, layoutSize, mountReport } from "./pdf-layout";
 import { CONTENT_WIDTH_MM, PAGE_MARGIN_MM, pdfSlices, type PdfSlice } from "./pdf-slices";
 import type { ReportModel } from "./report-model";
@@ -24,8 +26,8 @@ export interface LayoutBand {
 
 /**
  * Draws a band of the container at 3× on a canvas, leaving out the backgrounds of the
- * container and of the report's root box (the caller paints them: white, then
- * `paintReportBackground`).
+ * container and of the report's root box and the sections' shadows (the caller paints
+ * them: white, then `paintReportBackground` and `paintSectionShadows`).
  */
 export type Rasterise = (container: HTMLElement, band: LayoutBand) => Promise<HTMLCanvasElement>;
 
@@ -40,7 +42,10 @@ const html2canvasBand: Rasterise = async (container, band) => {
   const { default: html2canvas } = await import("html2canvas-pro");
   return html2canvas(container, {
     backgroundColor: null,
+    ignoreElements: skipInClone(container),
     onclone: (_, copy) => {
+      restoreChartContents(container, copy, PDF_SCALE);
+      removeSectionShadows(copy);
       copy.style.background = "none";
       const root = copy.querySelector<HTMLElement>(`.${PDF_ROOT_CLASS}`);
       if (root) root.style.background = "none";
@@ -112,21 +117,50 @@ export function rasterBands(slices: PdfSlice[], pagesPerBand = PAGES_PER_BAND): 
   return bands;
 }
 
+/** What a page paints under its slice of the band: the report's size and its sections' boxes. */
+interface Backdrop {
+  width: number;
+  height: number;
+  shadows: ShadowBox[];
+}
+
+/**
+ * The report's background and section shadows behind a page, drawn at one canvas pixel
+ * per CSS pixel onto `page`, which shows the report at 3× from image row `top`. Both
+ * are smooth gradients and blurs, the same to the eye when scaled up, and painting
+ * them at full size cost about a second a page (a radial gradient over 19 million
+ * pixels, twice, and the blurs).
+ */
+function paintBackdrop(page: CanvasRenderingContext2D, { width, height, shadows }: Backdrop, top: number, rows: number) {
+  const backdrop = document.createElement("canvas");
+  try {
+    const cssTop = top / PDF_SCALE;
+    backdrop.width = width;
+    backdrop.height = Math.ceil(rows / PDF_SCALE);
+    const context = context2d(backdrop);
+    context.setTransform(1, 0, 0, 1, 0, -cssTop);
+    paintReportBackground(context, width, height);
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    paintSectionShadows(context, shadows, 1, cssTop);
+    page.drawImage(backdrop, 0, 0, backdrop.width * PDF_SCALE, backdrop.height * PDF_SCALE);
+  } finally {
+    backdrop.width = backdrop.height = 0;
+  }
+}
+
 /**
  * One page's image: a white canvas as wide as the whole image, the report's background
- * painted on it, and the page's slice of its band on top.
+ * and section shadows painted on it, and the page's slice of its band on top.
  */
-async function pageImage(band: HTMLCanvasElement, bandTop: number, width: number, height: number, slice: PdfSlice) {
+async function pageImage(band: HTMLCanvasElement, bandTop: number, backdrop: Backdrop, slice: PdfSlice) {
   const page = document.createElement("canvas");
   try {
-    page.width = width * PDF_SCALE;
+    page.width = backdrop.width * PDF_SCALE;
     page.height = slice.height;
     const context = context2d(page);
     context.fillStyle = "#ffffff";
     context.fillRect(0, 0, page.width, page.height);
-    context.setTransform(PDF_SCALE, 0, 0, PDF_SCALE, 0, -slice.top);
-    paintReportBackground(context, width, height);
-    context.setTransform(1, 0, 0, 1, 0, 0);
+    paintBackdrop(context, backdrop, slice.top, slice.height);
     context.drawImage(band, 0, slice.top - bandTop, band.width, slice.height, 0, 0, band.width, slice.height);
     return await jpegBytes(page);
   } finally {
@@ -142,6 +176,7 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
   const slices = pdfSlices(width * PDF_SCALE, height * PDF_SCALE);
   // A report laid out to nothing (no width or height) would give a blank page.
   if (slices.length === 0 || width === 0) throw new Error("The report was laid out empty");
+  const backdrop: Backdrop = { width, height, shadows: sectionBoxes(container) };
   const pdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
   let k = 0;
   for (const band of rasterBands(slices)) {
@@ -149,7 +184,7 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
     try {
       for (; k < slices.length && slices[k].top < band.top + band.height; k++) {
         const slice = slices[k];
-        const image = await pageImage(canvas, band.top, width, height, slice);
+        const image = await pageImage(canvas, band.top, backdrop, slice);
         if (k > 0) pdf.addPage();
         pdf.addImage(image, "JPEG", PAGE_MARGIN_MM, PAGE_MARGIN_MM, CONTENT_WIDTH_MM, slice.heightMm, undefined, "FAST");
       }

@@ -1,6 +1,9 @@
 // The HTML report's own style sheet. The PDF re-roots its "body" rules onto the
 // off-screen box it lays the report out in.
 
+/** The sections' rounded corners and shadow, which the PDF paints itself under the rasterised report. */
+export const SECTION_SHADOW = { radius: 12, offsetY: 8, blur: 24, color: "rgba(15,23,42,.06)" };
+
 const RULES: [selector: string, declarations: string][] = [
   [
     ":root",
@@ -18,7 +21,8 @@ const RULES: [selector: string, declarations: string][] = [
   ["h4", "font-size:13px;margin:0 0 6px 0;color:var(--muted);letter-spacing:.7px;text-transform:uppercase;font-weight:600"],
   [
     "section",
-    "margin:24px 0;padding:24px;background:var(--surface);border:1px solid var(--border);border-radius:12px;box-shadow:0 8px 24px rgba(15,23,42,.06);page-break-inside:avoid",
+    "margin:24px 0;padding:24px;background:var(--surface);border:1px solid var(--border);" +
+      `border-radius:${SECTION_SHADOW.radius}px;box-shadow:0 ${SECTION_SHADOW.offsetY}px ${SECTION_SHADOW.blur}px ${SECTION_SHADOW.color};page-break-inside:avoid`,
   ],
   [".cards", "display:grid;grid-template-columns:repeat(auto-fit,minmax(160px,1fr));gap:12px;margin:14px 0 16px 0"],
   [
