@@ -5,13 +5,15 @@
 # The fuzz targets share the ASan build: the coverage instrumentation they need
 # costs the tests little, and one build is saved. -O1 with line tables only:
 # much quicker to build than the release flags, reports still name their lines,
-# assertions stay on. No benchmarks.
+# assertions stay on. No benchmarks. A unity build, 16 sources a unit: the
+# instrumented gtest, json and libgit2 code was compiled again for every
+# source, and one unit per folder halves the build on two cores.
 configure_sanitized() {
   local kind=$1 folder=build-asan fuzz=ON flags="-O1 -gline-tables-only"
   if [[ $kind == thread ]]; then folder=build-tsan fuzz=OFF; fi
   cmake -S . -B "$folder" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DTALLYRA_SANITIZE="$kind" -DTALLYRA_FUZZ=$fuzz \
-    -DTALLYRA_BENCHMARKS=OFF >/dev/null
+    -DTALLYRA_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >/dev/null
   echo "$folder"
 }

@@ -5,7 +5,7 @@
 namespace tallyra {
 namespace {
 
-constexpr const char* kKey = "home_hq_cache";
+constexpr const char* kHomeCacheKey = "home_hq_cache";
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
@@ -38,11 +38,11 @@ bool is_blank_cache_key(const std::string& key) {
   return true;
 }
 
-Result<Json> load_cache_map() { return load_document(kKey, DocumentShape::kMap); }
+Result<Json> load_cache_map() { return load_document(kHomeCacheKey, DocumentShape::kMap); }
 
 Status save_cache_entry(const std::string& key, const Json& payload) {
   if (is_blank_cache_key(key)) return Error{"cache_key required"};
-  return update_document(kKey, DocumentShape::kMap,
+  return update_document(kHomeCacheKey, DocumentShape::kMap,
                          [&](Result<Json> stored) -> Result<std::optional<Json>> {
                            Json map = stored ? std::move(*stored) : Json::object();
                            map[key] = payload;

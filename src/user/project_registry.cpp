@@ -5,7 +5,7 @@
 namespace tallyra {
 namespace {
 
-constexpr const char* kKey = "local_projects";
+constexpr const char* kProjectListKey = "local_projects";
 constexpr const char* kIdRequired = "project.id required";
 
 }  // namespace
@@ -18,14 +18,14 @@ std::string project_id_of(const Json& project) {
 }
 
 Json load_project_list() {
-  auto stored = load_document(kKey, DocumentShape::kList);
+  auto stored = load_document(kProjectListKey, DocumentShape::kList);
   return stored ? std::move(*stored) : Json::array();
 }
 
-Status save_project_list(const Json& list) { return save_document(kKey, list); }
+Status save_project_list(const Json& list) { return save_document(kProjectListKey, list); }
 
 Status update_project_list(const ProjectListChange& change) {
-  return update_document(kKey, DocumentShape::kList, [&change](Result<Json> stored) {
+  return update_document(kProjectListKey, DocumentShape::kList, [&change](Result<Json> stored) {
     return change(stored ? std::move(*stored) : Json::array());
   });
 }

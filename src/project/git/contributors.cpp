@@ -3,33 +3,11 @@
 #include <algorithm>
 
 #include "languages/lower_case.h"
+#include "languages/white_space.h"
 #include "project/git/text.h"
 
 namespace tallyra {
 namespace {
-
-bool is_white_space(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-// The code point starting at `at` and its length in bytes (valid UTF-8).
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return {lead, 1};
-  if (lead < 0xE0) return {static_cast<char32_t>(((lead & 0x1F) << 6) | (byte(at + 1) & 0x3F)), 2};
-  if (lead < 0xF0)
-    return {static_cast<char32_t>(((lead & 0x0F) << 12) | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F)), 3};
-  return {static_cast<char32_t>(((lead & 0x07) << 18) | ((byte(at + 1) & 0x3F) << 12) |
-                                ((byte(at + 2) & 0x3F) << 6) | (byte(at + 3) & 0x3F)),
-          4};
-}
 
 std::string trimmed_lower(const std::optional<std::string>& text) {
   return text ? unicode_lower_case(trim_white_space(*text)) : std::string();
@@ -44,23 +22,6 @@ double percentage(std::uint64_t part, std::uint64_t whole) {
 }
 
 }  // namespace
-
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    const auto [c, length] = decode(text, begin);
-    if (!is_white_space(c)) break;
-    begin += length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    if (!is_white_space(decode(text, start).first)) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
-}
 
 std::string normalised_email(std::string_view email) { return unicode_lower_case(trim_white_space(email)); }
 

@@ -20,10 +20,6 @@ struct AuthorIdentity {
   std::optional<std::string> email;
 };
 
-// Removes Unicode white space (the White_Space property) at both ends of
-// valid UTF-8 text.
-std::string_view trim_white_space(std::string_view text);
-
 // Trimmed and fully lower-cased: how emails are compared.
 std::string normalised_email(std::string_view email);
 

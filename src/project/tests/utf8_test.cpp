@@ -9,12 +9,12 @@
 namespace tallyra {
 namespace {
 
-struct Case {
+struct Utf8Case {
   std::string text;
   bool valid;
 };
 
-const Case kCases[] = {
+const Utf8Case kUtf8Cases[] = {
       {"", true},
       {"plain ascii text that is longer than sixteen bytes", true},
       {"caf\xC3\xA9", true},                          // 2 bytes
@@ -43,7 +43,7 @@ const Case kCases[] = {
   };
 
 TEST(StrictUtf8, CasesThatDecideWhetherAFileIsCounted) {
-  for (const auto& c : kCases) {
+  for (const auto& c : kUtf8Cases) {
     EXPECT_EQ(is_valid_utf8(c.text), c.valid) << ::testing::PrintToString(c.text);
   }
 }
@@ -51,7 +51,7 @@ TEST(StrictUtf8, CasesThatDecideWhetherAFileIsCounted) {
 // The scan checks a file piece by piece: a cut inside a sequence, at any byte,
 // changes nothing.
 TEST(StrictUtf8, PiecesCutAnywhereGiveTheWholeTextsAnswer) {
-  for (const auto& c : kCases) {
+  for (const auto& c : kUtf8Cases) {
     for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
       Utf8Checker checker;
       const bool first = checker.add(std::string_view(c.text).substr(0, cut));

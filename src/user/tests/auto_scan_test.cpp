@@ -34,11 +34,11 @@ std::string quoted(const std::string& text) {
   return word + "'";
 }
 
-class FakeHome : public testing::Test {
+class FakeHome : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("tallyra-auto-scan-" + std::to_string(getpid()) + "-" +
-                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     home_ = fs::canonical(fs::create_directories(root_ / "home") ? root_ / "home" : root_ / "home");
     config_ = root_ / "config";

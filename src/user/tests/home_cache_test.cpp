@@ -30,14 +30,14 @@ TEST(HomeCacheKey, BlankMeansUnicodeWhiteSpaceOnly) {
 
 class HomeCache : public StoreTest {};
 
-struct Scenario {
+struct HomeCacheScenario {
   const char* name;
   std::optional<std::string> stored;
   std::vector<Step> steps;
 };
 
 TEST_F(HomeCache, Scenarios) {
-  const Scenario scenarios[] = {
+  const HomeCacheScenario scenarios[] = {
       {"save then load",
        std::nullopt,
        {{"load_home_hq_cache", R"({"cacheKey": "k"})", "null"},

@@ -6,6 +6,7 @@
 #include "project/git/commands.h"
 #include "project/git/line_changes.h"
 #include "project/git/repository.h"
+#include "project/git/tests/awkward_history.h"
 #include "project/git/tests/scratch_repo.h"
 #include "project/git/text.h"
 
@@ -13,15 +14,10 @@ namespace tallyra {
 namespace {
 
 using testing::Identity;
+using testing::lines;
 using testing::ScratchRepo;
 
 const HistoryOptions kFast{};
-
-std::string lines(int count, const std::string& stem = "line") {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += stem + std::to_string(i) + "\n";
-  return text;
-}
 
 std::vector<std::string> history_ids(const std::string& path) {
   auto repo = open_repository(path);
