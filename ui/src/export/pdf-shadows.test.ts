@@ -42,7 +42,7 @@ describe("the sections' shadows on a page canvas", () => {
   ];
 
   it.each([
-    // A page of 5,214 image rows at 3×: CSS rows 0 to 1,738; the second section is 106 px below.
+    // A page of 5,214 image rows at 3×: CSS rows 0 to 1,738; the second section's shadow starts 106 px below it.
     { pageTop: 0, painted: [100] },
     // The page ends 17 px above the second section, within its shadow's reach of 56 px.
     { pageTop: 3 * (1900 - 17) - 5214, painted: [100, 1900] },
