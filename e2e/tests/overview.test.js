@@ -170,6 +170,11 @@ test('a repository with two authors opens on its overview with the figures of th
   assert.deepEqual(await settledTab('evolution', false), { disabled: false, title: 'Growth over time, commits, trends', cursor: 'pointer' });
   assert.equal((await settledTab('contributors', false)).title, 'Main contributor, ownership and productivity');
   assert.equal(await driver.findElement(byTestId('tab-description')).getText(), 'Global state, lines, languages, structure');
+  // The tab bar scrolls sideways only: content one pixel taller than the bar gives it a vertical scroll bar.
+  const tabBar = await driver.executeScript(
+    `const bar = document.querySelector('[data-testid="analysis-tabs"]'); return [bar.scrollHeight, bar.clientHeight];`,
+  );
+  assert.equal(tabBar[0], tabBar[1], 'the tab bar is exactly as tall as its content');
 
   const expected = expectedMetrics(folders.team);
   assert.deepEqual(expected, { files: '7', lines: '741', code: '725', main: 'Go' }, 'the fixture as the scan sees it');
