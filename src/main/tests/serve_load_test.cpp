@@ -16,6 +16,7 @@
 #include "main/json.h"
 #include "main/tests/serve_client.h"
 #include "main/tests/temp_home.h"
+#include "project/tests/sanitized_build.h"
 
 namespace tallyra {
 namespace {
@@ -26,17 +27,7 @@ constexpr int kDeadlineSeconds = 3;
 
 // Under a sanitizer the server's memory says nothing about what it holds:
 // AddressSanitizer keeps freed blocks in quarantine, hundreds of MiB of them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testing::kSanitized;
 
 // A memory figure of the process from /proc, in MiB.
 long memory_mib(pid_t pid, const std::string& field) {
@@ -183,7 +174,9 @@ TEST_F(BrowserModeUnderLoad, BodiesPastTheLimitAreRefusedWithoutBeingHeld) {
 
   const long after = memory_mib(server.pid, "VmRSS");
   std::printf("[ memory ] RSS before and after 64 MiB bodies: %ld MiB, %ld MiB\n", before, after);
-  if (!kSanitized) EXPECT_LT(after - before, 32) << "a refused body is dropped as it arrives";
+  if (!kSanitized) {
+    EXPECT_LT(after - before, 32) << "a refused body is dropped as it arrives";
+  }
   EXPECT_TRUE(well_formed_call_answered(0));
 }
 
@@ -232,7 +225,9 @@ TEST_F(BrowserModeUnderLoad, SlowAndMalformedClientsDoNotStopWellFormedCalls) {
   for (int fd : stalled) close(fd);
   EXPECT_EQ(cut_off, static_cast<int>(stalled.size())) << "every stalled client is cut off";
   std::printf("[ memory ] RSS with %zu stalled clients: %ld MiB\n", stalled.size(), loaded);
-  if (!kSanitized) EXPECT_LT(loaded - baseline_mib, 64);
+  if (!kSanitized) {
+    EXPECT_LT(loaded - baseline_mib, 64);
+  }
   EXPECT_EQ(failed_calls(4, 8), 0) << "afterwards";
 }
 

@@ -9,25 +9,15 @@
 #include <cstdlib>
 
 #include "main/json.h"
+#include "project/tests/sanitized_build.h"
 #include "project/tests/temp_tree.h"
 #include "user/tests/child_process.h"
 
 namespace tallyra {
 namespace {
 
+using testing::kSanitized;
 using testing::TempTree;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr unsigned long kGiB = 1024ul * 1024 * 1024;
 

@@ -1,6 +1,6 @@
 // What the reports read of an export model: the project, the time, and the figures of
 // the overview, evolution and contributors tabs.
-import type { Contributor } from "@/history";
+import type { AllTimeStats, Contributor, GeneralStats } from "@/history";
 import type { CodeDistributionDatum, CodeLanguageDatum, LanguageBreakdownDatum, SummaryRow, TopMetrics } from "@/overview";
 
 export type ReportContributor = Omit<Contributor, "key">;
@@ -17,15 +17,8 @@ export interface ReportModel {
       languageBreakdownData: LanguageBreakdownDatum[];
     };
     evolution: {
-      generalStats: {
-        snapshots: number;
-        activeDays: number;
-        activeWeeks: number;
-        ageDays: number;
-        cumulatedAdditions: number;
-        cumulatedDeletions: number;
-      };
-      allTimeStats: { peakLoc: number; biggestBump: number; longestStreakDays: number; longestInactivityDays: number };
+      generalStats: GeneralStats;
+      allTimeStats: AllTimeStats;
       locPoints: { label: string; totalLoc: number }[];
       weeklyChanges: { week: string; additions: number; deletions: number }[];
       dailyChanges: { date: string; additions: number; deletions: number }[];
