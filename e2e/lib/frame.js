@@ -173,8 +173,15 @@ export async function dragRow(driver, id, over, release = 'row') {
   }
   await waitFor(driver, async () => (await rowStyle(driver, id)).opacity === '0.45', `the drag of ${id} starts`);
   for (const target of over) {
-    pointer('move', ...(await rowCentre(driver, target)));
-    await waitFor(driver, async () => (await rowStyle(driver, target)).ring.includes('0.45'), `${target} is the drop target`);
+    const [tx, ty] = await rowCentre(driver, target);
+    // GTK drops a drag's motion that comes while it still waits for the page's
+    // answer to the previous one, so the pointer keeps moving a pixel either way
+    // until the page marks the row, as a hand on a real mouse does.
+    let nudge = 0;
+    await waitFor(driver, async () => {
+      pointer('move', tx + (nudge++ % 2), ty);
+      return (await rowStyle(driver, target)).ring.includes('0.45');
+    }, `${target} is the drop target`);
   }
   if (release === 'self') pointer('move', x, y);
   if (release === 'outside') {
