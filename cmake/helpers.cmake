@@ -14,9 +14,11 @@ set(TALLYRA_THREADED_TESTS
     languages_tests main_tests shell_tests serve_tests project_tests project_command_tests git_tests
     user_tests auto_scan_responsive_test bridge_message_fuzz)
 
-# tallyra_test(NAME SOURCES ... DEPS ...): a GoogleTest binary registered with CTest.
+# tallyra_test(NAME SOURCES ... DEPS ... [ENVIRONMENT VAR=op:value ...]): a
+# GoogleTest binary registered with CTest; ENVIRONMENT changes its tests'
+# environment (CTest's ENVIRONMENT_MODIFICATION).
 function(tallyra_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
@@ -26,6 +28,9 @@ function(tallyra_test name)
   set(properties TIMEOUT 600)
   if(name IN_LIST TALLYRA_THREADED_TESTS)
     list(APPEND properties LABELS threads)
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

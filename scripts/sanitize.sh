@@ -14,9 +14,8 @@ source scripts/sanitizers/configure.sh
 case $kind in
   address)
     selection=()
-    # Full stacks on allocation: libraries built without frame pointers cut
-    # the fast ones short, and leak suppressions match on the frames below.
-    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:fast_unwind_on_malloc=0"
+    # Browser mode's tests add full stacks on allocation (src/main/CMakeLists.txt).
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
     ;;
@@ -25,7 +24,9 @@ case $kind in
     # which TSan cannot see across processes; that test's own threads only
     # wait for the children, and its 440 program starts under TSan take minutes.
     selection=(-L threads -E '^Concurrency\.ProcessesLoseNoProjectChange$')
-    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
+    # atexit_sleep_ms=0: TSan otherwise waits a second at every exit for late
+    # reports, which the tests that time a program's stop would count.
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0:suppressions=$suppressions/tsan.supp:print_suppressions=0"
     ;;
   *) echo "usage: scripts/sanitize.sh address|thread" >&2; exit 2 ;;
 esac

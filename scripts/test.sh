@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, and runs every test: the native tests (the
 # fuzz targets' inputs replayed among them), the front end's tests and the
-# end-to-end tests. With TALLYRA_SANITIZERS=1 it also runs the native tests
-# built with AddressSanitizer + UndefinedBehaviorSanitizer (all of them) and
-# with ThreadSanitizer (those labelled "threads"), and each fuzz target for
-# 20 s: two more builds, too long for the suite's time budget on two cores.
-# Ends with the time each part took.
+# end-to-end tests, and the native tests again built with AddressSanitizer +
+# UndefinedBehaviorSanitizer (all of them) and with ThreadSanitizer (those
+# labelled "threads"), then each fuzz target for 20 s. TALLYRA_SANITIZERS=0
+# leaves out the sanitizer and fuzz parts (two more builds, about 12 minutes
+# on two cores). Ends with the time each part took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
@@ -23,7 +23,7 @@ part() {
 }
 
 part "native tests" bash -c 'cd build && ctest --output-on-failure -j2 --timeout 900'
-if [[ ${TALLYRA_SANITIZERS:-0} == 1 ]]; then
+if [[ ${TALLYRA_SANITIZERS:-1} == 1 ]]; then
   part "ASan + UBSan build and tests" bash scripts/sanitize.sh address
   part "TSan build and tests" bash scripts/sanitize.sh thread
   part "fuzz targets, 20 s each" bash scripts/fuzz.sh 20
