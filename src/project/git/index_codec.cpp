@@ -125,6 +125,13 @@ class Reader {
   bool ok_ = true;
 };
 
+// A commit's added or deleted lines: never negative, and at most 2^32, which
+// takes sixteen diffed blobs of the largest size (512 MiB) in one commit. An
+// entry claiming more is refused and rebuilt: taken as it is, such records
+// would overflow the signed weekly and all-time sums (2^31 records of 2^32
+// lines, an entry of more than 40 GB, are needed to reach 2^63).
+bool plausible_change(std::int64_t lines) { return lines >= 0 && lines <= (std::int64_t{1} << 32); }
+
 std::uint64_t checksum(std::string_view bytes) {
   Fingerprint print;
   print.add(bytes);
@@ -207,6 +214,7 @@ bool read_index(Reader& in, HistoryIndex& index) {
     if (record.has_changes) {
       record.changes.additions = in.signed_number();
       record.changes.deletions = in.signed_number();
+      if (!plausible_change(record.changes.additions) || !plausible_change(record.changes.deletions)) in.fail();
     }
     record.has_lines = record.exact_lines = flags & kLines;
     record.tree_readable = flags & kTreeReadable;

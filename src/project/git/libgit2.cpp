@@ -45,4 +45,15 @@ BlobPtr lookup_blob(git_repository* repo, const git_oid& id) {
   return BlobPtr(blob);
 }
 
+std::optional<std::size_t> object_size(git_repository* repo, const git_oid& id) {
+  git_odb* odb = nullptr;
+  if (git_repository_odb(&odb, repo) != 0) return std::nullopt;
+  std::size_t size = 0;
+  git_object_t type = GIT_OBJECT_INVALID;
+  const int found = git_odb_read_header(&size, &type, odb, &id);
+  git_odb_free(odb);
+  if (found != 0) return std::nullopt;
+  return size;
+}
+
 }  // namespace tallyra

@@ -4,7 +4,9 @@
 // call that opened it, whichever path the call leaves by.
 #include <git2.h>
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "main/result.h"
 
@@ -37,6 +39,10 @@ Error git_failure(int code);
 CommitPtr lookup_commit(git_repository* repo, const git_oid& id);
 TreePtr lookup_tree(git_repository* repo, const git_oid& id);
 BlobPtr lookup_blob(git_repository* repo, const git_oid& id);
+
+// The inflated size of an object, read from its header without inflating
+// it; none when it cannot be read.
+std::optional<std::size_t> object_size(git_repository* repo, const git_oid& id);
 
 // Hash of an object id for unordered containers: its first bytes are already
 // uniformly spread.

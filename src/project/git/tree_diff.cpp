@@ -172,6 +172,21 @@ void sort_blob_changes(std::vector<BlobChange>& changes) {
   });
 }
 
+namespace {
+
+// libgit2 takes a blob above 512 MiB for binary in any diff (the default
+// max_size of git_diff_options, as git's core.bigFileThreshold), so a change
+// to one counts no lines. Such a blob is not read at all: read whole, a few
+// bytes of a pack could inflate to gigabytes.
+constexpr std::size_t kLargestDiffedBlob = std::size_t{512} << 20;
+
+bool too_large_to_diff(git_repository* repo, const git_oid& id) {
+  const std::optional<std::size_t> size = object_size(repo, id);
+  return size && *size > kLargestDiffedBlob;
+}
+
+}  // namespace
+
 void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
                        std::vector<char>& failed, BlobLines* lines, HistoryProgress* progress) {
   // The blob last read at the current path: usually the old side of the
@@ -185,11 +200,17 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
     if (failed[change.commit]) continue;
     if (!latest_path || *latest_path != change.path) latest.reset();
     latest_path = &change.path;
+    const bool old_at_hand = change.has_old && latest && git_oid_equal(git_blob_id(latest.get()), &change.old_id);
+    if ((change.has_old && !old_at_hand && too_large_to_diff(repo, change.old_id)) ||
+        (change.has_new && too_large_to_diff(repo, change.new_id))) {
+      latest.reset();
+      continue;
+    }
     const git_blob* old_blob = nullptr;
     BlobPtr old_owner, new_blob;
     bool ok = true;
     if (change.has_old) {
-      if (latest && git_oid_equal(git_blob_id(latest.get()), &change.old_id)) {
+      if (old_at_hand) {
         old_blob = latest.get();
       } else {
         old_owner = lookup_blob(repo, change.old_id);
@@ -229,9 +250,7 @@ void count_blob_changes(git_repository* repo, std::span<const BlobChange> change
   for (const BlobChange& change : changes) {
     if (!ticks.step()) break;
     if (!change.has_new || lines.contains(change.new_id)) continue;
-    if (BlobPtr blob = lookup_blob(repo, change.new_id))
-      lines.emplace(change.new_id, count_text_lines(static_cast<const char*>(git_blob_rawcontent(blob.get())),
-                                                    static_cast<std::size_t>(git_blob_rawsize(blob.get()))));
+    if (const auto counted = read_blob_lines(repo, change.new_id)) lines.emplace(change.new_id, *counted);
   }
 }
 

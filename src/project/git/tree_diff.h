@@ -89,7 +89,9 @@ void sort_blob_changes(std::vector<BlobChange>& changes);
 // Diffs sorted blob changes and adds each one's lines to
 // `sums[change.commit]`; sets `failed[change.commit]` where a blob cannot be
 // read or the diff fails. Blobs are read path by path, each version once.
-// With `lines`, also records the line count of every new side read.
+// With `lines`, also records the line count of every new side read. A change
+// to a blob above 512 MiB counts no lines (libgit2 takes such a blob for
+// binary) and neither of its blobs is read.
 void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
                        std::vector<char>& failed, BlobLines* lines = nullptr, HistoryProgress* progress = nullptr);
 

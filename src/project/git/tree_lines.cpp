@@ -19,19 +19,6 @@ std::uint64_t lines_of(const git_blob* blob) {
 // pack can inflate to gigabytes) is left out like one that cannot be read.
 constexpr std::size_t kLargestCountedBlob = std::size_t{1} << 30;
 
-std::optional<std::uint64_t> read_blob_lines(git_repository* repo, const git_oid& id) {
-  git_odb* odb = nullptr;
-  if (git_repository_odb(&odb, repo) != 0) return std::nullopt;
-  std::size_t size = 0;
-  git_object_t type = GIT_OBJECT_INVALID;
-  const int found = git_odb_read_header(&size, &type, odb, &id);
-  git_odb_free(odb);
-  if (found != 0 || size > kLargestCountedBlob) return std::nullopt;
-  BlobPtr blob = lookup_blob(repo, id);
-  if (!blob) return std::nullopt;
-  return lines_of(blob.get());
-}
-
 void add_lines(LanguageTally& tally, std::uint8_t language, std::uint64_t lines) {
   auto at = std::lower_bound(tally.begin(), tally.end(), language,
                              [](const auto& item, std::uint8_t key) { return item.first < key; });
@@ -52,6 +39,14 @@ struct Frame {
 };
 
 }  // namespace
+
+std::optional<std::uint64_t> read_blob_lines(git_repository* repo, const git_oid& id) {
+  const std::optional<std::size_t> size = object_size(repo, id);
+  if (!size || *size > kLargestCountedBlob) return std::nullopt;
+  BlobPtr blob = lookup_blob(repo, id);
+  if (!blob) return std::nullopt;
+  return lines_of(blob.get());
+}
 
 std::optional<std::uint8_t> code_language_of(const git_tree_entry* entry) {
   static const auto index_of = [] {

@@ -99,4 +99,8 @@ std::optional<std::uint8_t> code_language_of(const git_tree_entry* entry);
 // with one.
 std::uint64_t count_text_lines(const char* data, std::size_t size);
 
+// `count_text_lines` of a blob; none when it cannot be read or is above
+// 1 GiB (left out of every count, as `count_tree_lines` says).
+std::optional<std::uint64_t> read_blob_lines(git_repository* repo, const git_oid& id);
+
 }  // namespace tallyra

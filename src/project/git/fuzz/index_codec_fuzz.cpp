@@ -3,7 +3,8 @@
 // (a damaged entry never gets past the checksum, a crafted one can), and also
 // reads the input as a whole entry. An entry either reads as nothing or as an
 // index that holds together: authors and languages in range, tallies in
-// language order, and written out and read back it is the same index.
+// language order, line changes that no sum can overflow with, and written out
+// and read back it is the same index.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -78,6 +79,10 @@ void check(std::string_view entry) {
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
     FUZZ_CHECK(record.author < index->authors.size());
+    if (record.has_changes) {
+      for (const std::int64_t lines : {record.changes.additions, record.changes.deletions})
+        FUZZ_CHECK(lines >= 0 && lines <= (std::int64_t{1} << 32));
+    }
     FUZZ_CHECK(tally_in_order(record.lines));
   }
   for (const auto& [id, tally] : index->tip.trees) FUZZ_CHECK(tally_in_order(tally.lines));

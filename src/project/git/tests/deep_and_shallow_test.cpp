@@ -1,9 +1,12 @@
 // Histories no ordinary repository has: trees tens of thousands of folders
-// deep, and shallow clones whose oldest commits have no parents at hand.
+// deep, a blob of more than a gigabyte, and shallow clones whose oldest
+// commits have no parents at hand.
 #include <git2/sys/mempack.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -197,6 +200,58 @@ TEST_F(DeepTrees, ALostFolderSendsTheWalkCommitByCommit) {
     EXPECT_EQ(found.activity[1]["additions"], 2);
     EXPECT_EQ(found.activity[2]["additions"], 0);  // its diff cannot read the lost folder
   });
+}
+
+// A blob of `size` bytes of "a\n" lines, streamed into the object database
+// without ever being whole in memory.
+git_oid write_large_blob(git_repository* repo, std::size_t size) {
+  git_odb* odb = nullptr;
+  EXPECT_EQ(git_repository_odb(&odb, repo), 0);
+  git_odb_stream* stream = nullptr;
+  EXPECT_EQ(git_odb_open_wstream(&stream, odb, size, GIT_OBJECT_BLOB), 0);
+  std::string chunk;
+  for (int i = 0; i < (1 << 19); ++i) chunk += "a\n";
+  for (std::size_t left = size; left > 0;) {
+    const std::size_t part = std::min(left, chunk.size());
+    EXPECT_EQ(git_odb_stream_write(stream, chunk.data(), part), 0);
+    left -= part;
+  }
+  git_oid id;
+  EXPECT_EQ(git_odb_stream_finalize_write(&id, stream), 0);
+  git_odb_stream_free(stream);
+  git_odb_free(odb);
+  return id;
+}
+
+// big.c, 1 GiB and one line of "a\n", is added beside small.py, then removed.
+// Read whole, it would hold a gigabyte; a diff takes it for binary (above
+// 512 MiB), and line counts leave it out (above 1 GiB), whichever way they go.
+TEST(LargeBlobs, AreNeverReadAndCountNoLines) {
+  ScratchRepo repo;
+  {
+    auto opened = open_repository(repo.path());
+    ASSERT_TRUE(opened.ok());
+    git_repository* raw = opened->get();
+    const git_oid big = write_large_blob(raw, (std::size_t{1} << 30) + 2);
+    const git_oid two = write_blob(raw, "a\nb\n"), three = write_blob(raw, "a\nb\nc\n");
+    const git_oid first = write_commit(raw, write_tree(raw, {{"small.py", two, GIT_FILEMODE_BLOB}}), nullptr, 1704103200);
+    const git_oid second = write_commit(
+        raw, write_tree(raw, {{"big.c", big, GIT_FILEMODE_BLOB}, {"small.py", three, GIT_FILEMODE_BLOB}}), &first,
+        1704189600);
+    write_commit(raw, write_tree(raw, {{"small.py", three, GIT_FILEMODE_BLOB}}), &second, 1704276000);
+  }
+  const std::string cache = repo.scratch() + "/cache";
+  for (const HistoryOptions& options :
+       {HistoryOptions{}, HistoryOptions{.threads = 1}, HistoryOptions{.naive_tree_count = true},
+        HistoryOptions{.cache_folder = cache}, HistoryOptions{.cache_folder = cache}}) {
+    const Answers found = answers(repo.path(), options);
+    EXPECT_EQ(found.evolution, Json::parse(R"([{"Python":2},{"Python":3},{"Python":3}])"));
+    ASSERT_EQ(found.activity.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(found.activity[k]["additions"], (std::array{2, 1, 0}[k])) << k;
+      EXPECT_EQ(found.activity[k]["deletions"], 0) << k;
+    }
+  }
 }
 
 // A history with a merge:  A - B - M - E - F  on main, M merging C - D.

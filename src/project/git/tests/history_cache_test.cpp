@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <limits>
 
 #include "project/git/commands.h"
 #include "project/git/history_access.h"
@@ -219,6 +220,39 @@ TEST(HistoryCache, AnotherRepositoryMovedToTheSamePath) {
   fs::rename(repo.path(), repo.scratch() + "/old");
   fs::rename(copy, repo.path());
   EXPECT_EQ(answers(repo.path(), cached_in(cache)), answers(repo.path(), {}));
+}
+
+// An entry whose records claim line changes no commit can have (negative, or
+// past 2^32) was not written by us: it is refused and the answers computed
+// again. Taken as they were, two of the largest overflowed the weekly sum.
+TEST(HistoryCache, ImpossibleLineChangesAreRefused) {
+  constexpr std::int64_t kMost = std::int64_t{1} << 32;
+  ScratchRepo repo;
+  repo.write("a.py", lines(2));
+  repo.commit("2024-01-01T10:00:00+00:00");
+  repo.write("a.py", lines(5));
+  repo.commit("2024-01-02T10:00:00+00:00");
+  const std::string cache = repo.scratch() + "/cache";
+  const Answers computed = answers(repo.path(), {});
+  ASSERT_EQ(answers(repo.path(), cached_in(cache)), computed);
+  const std::string file = index_file_path(cache, git_folder(repo.path()));
+  const std::string written = read_file(file);
+  const auto claim = [&](std::int64_t additions) {
+    auto index = decode_index(written);
+    ASSERT_TRUE(index);
+    for (CommitRecord& record : index->records) {
+      ASSERT_TRUE(record.has_changes);
+      record.changes.additions = additions;
+    }
+    write_file(file, encode_index(*index));
+  };
+  for (const std::int64_t claimed : {std::int64_t{-1}, kMost + 1, std::numeric_limits<std::int64_t>::max()}) {
+    SCOPED_TRACE(claimed);
+    claim(claimed);
+    EXPECT_EQ(answers(repo.path(), cached_in(cache)), computed);
+  }
+  claim(kMost);  // the most a commit can claim is taken
+  EXPECT_EQ(answers(repo.path(), cached_in(cache)).weeks, Json::parse(R"({"2024-01-01":[8589934592,0]})"));
 }
 
 TEST(HistoryCache, EntriesAreTheUsersOnlyAndWrittenWhole) {
