@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
 import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native";
-import { scanOf } from "@/overview/test-scan";
+import { scanOf } from "@/test/scan-fixtures";
 import { defaultExportDeps, exportProject, type ExportDeps } from "./export-project";
 import type { ExportSubject } from "./load-model";
 import type { ExportModel } from "./model";

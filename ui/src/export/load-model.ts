@@ -3,7 +3,7 @@
 import * as commands from "@/core/commands";
 import { loadLanguageLookups, type LanguageLookups } from "@/core/languages";
 import type { ScanResult } from "@/core/scan-model";
-import { EMPTY_LOOKUPS } from "@/overview";
+import { EMPTY_LOOKUPS } from "@/core/figures/overview-figures";
 import { buildExportModel, type ExportModel } from "./model";
 
 /** The current project as the export menu sees it. */

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { contributorsViewModel, evolutionFigures } from "@/history";
-import { overviewFigures } from "@/overview";
-import { catalog, scanOf } from "@/overview/test-scan";
+import { contributorsViewModel } from "@/core/figures/contributors-model";
+import { evolutionFigures } from "@/core/figures/evolution-figures";
+import { overviewFigures } from "@/core/figures/overview-figures";
+import { catalog, scanOf } from "@/test/scan-fixtures";
 import { buildExportModel, type ExportInputs } from "./model";
 import { AWKWARD_COMMITS, AWKWARD_CONTRIBUTORS } from "./test-model";
 

@@ -4,8 +4,9 @@
 import type { LanguageLookups } from "@/core/languages";
 import type { ScanFile, ScanResult } from "@/core/scan-model";
 import type { CommitActivity } from "@/core/types";
-import { contributorsViewModel, evolutionFigures, type ContributorsViewModel, type EvolutionFigures } from "@/history";
-import { overviewFigures, type OverviewFigures, type SummaryRow } from "@/overview";
+import { contributorsViewModel, type ContributorsViewModel } from "@/core/figures/contributors-model";
+import { evolutionFigures, type EvolutionFigures } from "@/core/figures/evolution-figures";
+import { overviewFigures, type OverviewFigures, type SummaryRow } from "@/core/figures/overview-figures";
 
 /** One contributor row of `get_contributors_dashboard_data`, as received. */
 export type ContributorRow = Record<string, unknown>;

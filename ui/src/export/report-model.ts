@@ -1,7 +1,8 @@
 // What the reports read of an export model: the project, the time, and the figures of
 // the overview, evolution and contributors tabs.
-import type { AllTimeStats, Contributor, GeneralStats } from "@/history";
-import type { CodeDistributionDatum, CodeLanguageDatum, LanguageBreakdownDatum, SummaryRow, TopMetrics } from "@/overview";
+import type { AllTimeStats, GeneralStats } from "@/core/figures/activity-stats";
+import type { Contributor } from "@/core/figures/contributors-model";
+import type { CodeDistributionDatum, CodeLanguageDatum, LanguageBreakdownDatum, SummaryRow, TopMetrics } from "@/core/figures/overview-figures";
 
 export type ReportContributor = Omit<Contributor, "key">;
 

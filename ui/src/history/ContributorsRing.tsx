@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import type { ContributorSlice } from "./contributors-model";
+import type { ContributorSlice } from "@/core/figures/contributors-model";
 import { contributorsRingOption } from "./contributors-ring-option";
 import { Chart } from "@/components/ui/chart";
 import { EmptyChart } from "./StateMessage";

@@ -1,6 +1,6 @@
 import { useMainContext } from "@/core/main-context";
 import { useProgress } from "@/core/use-query";
-import { contributorsDashboardKey, useContributorsDashboard } from "./contributors-dashboard-query";
+import { contributorsDashboardKey, useContributorsDashboard } from "@/core/queries/contributors-dashboard-query";
 import { ContributorsView } from "./ContributorsView";
 
 /** The "contributors" tab of the analysis view; reads the current project from the main context. */

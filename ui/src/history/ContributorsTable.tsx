@@ -1,5 +1,5 @@
 import { formatOneDecimal, formatWholeNonNegative } from "@/core/format";
-import type { Contributor } from "./contributors-model";
+import type { Contributor } from "@/core/figures/contributors-model";
 
 /** "Contributors Productivity": one row per contributor, in rank order. */
 export function ContributorsTable({ contributors }: { contributors: readonly Contributor[] }) {

@@ -1,7 +1,7 @@
 import { MarkLineComponent } from "echarts/components";
 import { use, type EChartsType } from "echarts/core";
 import { useMemo, useRef, useState } from "react";
-import type { DailyChange, WeeklyChange } from "./activity-changes";
+import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
 import { ChartCard } from "./ChartCard";
 import { diffAxisLabels, diffChartOption, showsRangeSelector, type DiffMode, type DiffWindow } from "./diff-chart-option";
 import { Chart } from "@/components/ui/chart";

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { formatGrouped } from "@/core/format";
-import type { AllTimeStats, GeneralStats } from "./activity-stats";
+import type { AllTimeStats, GeneralStats } from "@/core/figures/activity-stats";
 import { StatCard } from "./StatCard";
 
 function StatSection({ title, testId, children }: { title: string; testId: string; children: ReactNode }) {

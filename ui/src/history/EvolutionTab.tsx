@@ -1,6 +1,6 @@
 import { useMainContext } from "@/core/main-context";
 import { useLanguageLookups, useProgress } from "@/core/use-query";
-import { commitActivityKey, useCommitActivity } from "./commit-activity-query";
+import { commitActivityKey, useCommitActivity } from "@/core/queries/commit-activity-query";
 import { EvolutionView } from "./EvolutionView";
 
 /** The "evolution" tab of the analysis view; reads the current project from the main context. */

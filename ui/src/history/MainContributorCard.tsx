@@ -2,7 +2,7 @@ import { Crown, Mail } from "lucide-react";
 import type { ReactNode } from "react";
 import { Card } from "@/components/ui/card";
 import { formatPercent, formatWholeNonNegative } from "@/core/format";
-import type { Contributor } from "./contributors-model";
+import type { Contributor } from "@/core/figures/contributors-model";
 
 function Figure({ id, title, value, detail }: { id: string; title: string; value: ReactNode; detail: ReactNode }) {
   return (

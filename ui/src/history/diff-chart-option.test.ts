@@ -1,7 +1,7 @@
 import type { BarSeriesOption } from "echarts";
 import { describe, expect, it } from "vitest";
 import { dayNumber, dayString } from "@/core/dates";
-import type { DailyChange, WeeklyChange } from "./activity-changes";
+import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
 import { diffAxisLabels, diffChartOption, diffTooltip, showsRangeSelector } from "./diff-chart-option";
 
 const weeks = (count: number): WeeklyChange[] =>

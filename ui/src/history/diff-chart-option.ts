@@ -2,7 +2,7 @@
 // deletions below it, with a range selector for long histories.
 import type { BarSeriesOption, EChartsOption } from "echarts";
 import { formatGrouped } from "@/core/format";
-import type { DailyChange, WeeklyChange } from "./activity-changes";
+import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
 import { estimateLabelWidth, labelShown, labelStep } from "./chart-labels";
 import { labelsInsideGrid, pointerOnItsOwnLayer, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipInPlace, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
 

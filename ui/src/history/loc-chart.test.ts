@@ -1,9 +1,9 @@
 import type { LineSeriesOption } from "echarts";
 import { describe, expect, it } from "vitest";
-import { activityRows } from "./activity-rows";
+import { activityRows } from "@/core/figures/activity-rows";
 import { locChartData, sampledIndices } from "./loc-chart-data";
 import { locEvolutionOption, locTooltip } from "./loc-chart-option";
-import { languageOrder, locPoints } from "./loc-points";
+import { languageOrder, locPoints } from "@/core/figures/loc-points";
 
 const points = locPoints(
   activityRows([

@@ -5,7 +5,7 @@ import { ContributorsTab, EvolutionTab } from "@/history";
 import { TABS, tabAvailability, usableTab, type TabId } from "./analysis-tabs";
 import { OverviewTab } from "./OverviewTab";
 import { TabBar } from "./TabBar";
-import { useContributorCount } from "./use-contributor-count";
+import { useContributorCount } from "@/core/queries/contributor-count-query";
 
 /** The current project's analysis: a header, the tab bar, the active tab's description and its content. */
 export function AnalysisView() {

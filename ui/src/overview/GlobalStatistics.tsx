@@ -2,7 +2,7 @@ import { Card, CardContent, CardHeader, CardTitle } from "@/components/ui/card";
 import { cn } from "@/components/ui/cn";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { formatGrouped, formatOneDecimalGrouped } from "@/core/format";
-import type { SummaryRow, SummaryScope } from "./figures";
+import type { SummaryRow, SummaryScope } from "@/core/figures/overview-figures";
 import { FROM_EXTRA_LARGE, FROM_LARGE, FROM_MEDIUM } from "./responsive-columns";
 
 const BADGE_TINTS: Record<SummaryScope, string> = {

@@ -3,7 +3,7 @@ import { cn } from "@/components/ui/cn";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/components/ui/table";
 import { formatGrouped } from "@/core/format";
 import { languageColor, type LanguageLookups } from "@/core/languages";
-import type { LanguageBreakdownDatum } from "./figures";
+import type { LanguageBreakdownDatum } from "@/core/figures/overview-figures";
 import { LanguageDot } from "./LanguageDot";
 import { FROM_LARGE, FROM_MEDIUM, FROM_SMALL } from "./responsive-columns";
 

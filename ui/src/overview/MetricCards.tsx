@@ -2,7 +2,7 @@ import { Code, File, FileText, Trophy, type LucideIcon } from "lucide-react";
 import { Card } from "@/components/ui/card";
 import { cn } from "@/components/ui/cn";
 import { formatGrouped } from "@/core/format";
-import type { TopMetrics } from "./figures";
+import type { TopMetrics } from "@/core/figures/overview-figures";
 
 interface Metric {
   id: string;

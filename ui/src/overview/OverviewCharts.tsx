@@ -4,7 +4,7 @@ import { Chart } from "@/components/ui/chart";
 import { languageColor, type LanguageLookups } from "@/core/languages";
 import { codeDistributionOption } from "./charts/code-distribution-option";
 import { codeLanguagesOption } from "./charts/code-languages-option";
-import type { CodeDistributionDatum, CodeLanguageDatum } from "./figures";
+import type { CodeDistributionDatum, CodeLanguageDatum } from "@/core/figures/overview-figures";
 
 const CHART_HEIGHT = "h-[320px]";
 

@@ -2,7 +2,7 @@ import { File } from "lucide-react";
 import { Card } from "@/components/ui/card";
 import { useMainContext } from "@/core/main-context";
 import { useLanguageLookups } from "@/core/use-query";
-import { EMPTY_LOOKUPS, overviewFigures } from "./figures";
+import { EMPTY_LOOKUPS, overviewFigures } from "@/core/figures/overview-figures";
 import { FilesExplorer } from "./FilesExplorer";
 import { GlobalStatistics } from "./GlobalStatistics";
 import { LanguagesBreakdown } from "./LanguagesBreakdown";

@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { summarizeScan, type ScanFile } from "@/core/scan-model";
-import { EMPTY_LOOKUPS } from "./figures";
-import { filesByTotal } from "./file-order";
+import { EMPTY_LOOKUPS } from "@/core/figures/overview-figures";
+import { filesByTotal } from "@/core/figures/file-order";
 import { displayedPath, EXPLORER_ROW_LIMIT, filesExplorerRows, languageChoices } from "./files-explorer";
-import { catalog, scanOf } from "./test-scan";
+import { catalog, scanOf } from "@/test/scan-fixtures";
 
 const project = scanOf([
   ["/Home/Dev/App/src/Main.go", "Go", 600],

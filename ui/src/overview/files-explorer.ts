@@ -2,8 +2,8 @@
 // path search, each with its size alert.
 import type { Category, LanguageLookups } from "@/core/languages";
 import type { ScanFile, ScanResult } from "@/core/scan-model";
-import { fileRanks, filesByTotal } from "./file-order";
-import { languageCategoryMap } from "./figures";
+import { fileRanks, filesByTotal } from "@/core/figures/file-order";
+import { languageCategoryMap } from "@/core/figures/overview-figures";
 import { filesContaining, pathIndex } from "./path-search";
 import { sizeAlert, type SizeAlert } from "./size-alert";
 

@@ -4,7 +4,7 @@ import type { BarSeriesOption } from "echarts/charts";
 import type { GridComponentOption, TooltipComponentOption } from "echarts/components";
 import type { ComposeOption } from "echarts/core";
 import { formatGrouped, formatPercent } from "@/core/format";
-import type { CodeDistributionDatum } from "../figures";
+import type { CodeDistributionDatum } from "@/core/figures/overview-figures";
 import { escapeHtml } from "./escape-html";
 
 export type CodeDistributionOption = ComposeOption<BarSeriesOption | GridComponentOption | TooltipComponentOption>;

@@ -4,7 +4,7 @@ import { getContributorsDashboardData } from "@/core/commands";
 import { trackedCall } from "@/core/progress";
 import { queryCache, queryKey, type QueryCache } from "@/core/query-cache";
 import type { ContributorsDashboardData } from "@/core/types";
-import { useCachedQuery } from "./use-cached-query";
+import { useCachedQuery } from "@/core/use-cached-query";
 
 export const CONTRIBUTORS_FAILED_MESSAGE = "Failed to load contributors data";
 export const CONTRIBUTORS_TIMEOUT_MS = 20_000;

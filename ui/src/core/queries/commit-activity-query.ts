@@ -3,7 +3,7 @@ import { getCommitActivity } from "@/core/commands";
 import { trackedCall } from "@/core/progress";
 import { queryCache, queryKey, type QueryCache } from "@/core/query-cache";
 import type { CommitActivity } from "@/core/types";
-import { useCachedQuery } from "./use-cached-query";
+import { useCachedQuery } from "@/core/use-cached-query";
 
 export const EVOLUTION_FAILED_MESSAGE = "Failed to load evolution data";
 

@@ -2,7 +2,7 @@
 // refresh on every opening, an error only when there is nothing to show, and no
 // effect of answers that arrive after the view was left or the project changed.
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { failureMessage, queryCache, type QueryCache, type QuerySnapshot } from "@/core/query-cache";
+import { failureMessage, queryCache, type QueryCache, type QuerySnapshot } from "./query-cache";
 
 export type CachedQueryState<T> =
   | { status: "idle" }

@@ -6,7 +6,7 @@ import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native";
 import { commitActivityKey, useCommitActivity } from "./commit-activity-query";
 import { contributorsDashboardKey, useContributorsDashboard } from "./contributors-dashboard-query";
-import { useCachedQuery } from "./use-cached-query";
+import { useCachedQuery } from "@/core/use-cached-query";
 
 let native: FakeNative;
 let cache: QueryCache;

@@ -8,8 +8,8 @@ import {
   overviewFigures,
   summaryRows,
   topMetrics,
-} from "./figures";
-import { catalog, scanOf } from "./test-scan";
+} from "./overview-figures";
+import { catalog, scanOf } from "@/test/scan-fixtures";
 
 // Go: 2 files, 100 + 40 lines; JSON: 1 file of 300 lines (all code); Markdown: 2 files.
 const mixed = scanOf([
