@@ -3,9 +3,8 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { it } from "vitest";
 import { setTransport } from "@/core/bridge";
-import { MainContextProvider } from "@/core/main-context";
 import { QueryCache } from "@/core/query-cache";
-import { AppFrame } from "@/frame/AppFrame";
+import { App } from "@/app/App";
 import { createFakeNative } from "@/test/fake-native";
 import { printRows } from "./measure";
 
@@ -43,9 +42,7 @@ it("sidebar with 500 projects", async () => {
 
   const renderStart = performance.now();
   render(
-    <MainContextProvider cache={new QueryCache()}>
-      <AppFrame />
-    </MainContextProvider>,
+    <App cache={new QueryCache()} />,
   );
   await waitFor(
     () => {

@@ -51,6 +51,13 @@ export function categoryOf(lookups: LanguageLookups, name: string): Category {
 
 let catalogRequest: Promise<LanguageLookups> | undefined;
 let catalogLookups: LanguageLookups | undefined;
+const catalogListeners = new Set<() => void>();
+
+function settle(lookups: LanguageLookups | undefined): LanguageLookups | undefined {
+  catalogLookups = lookups;
+  for (const listener of [...catalogListeners]) listener();
+  return lookups;
+}
 
 /**
  * The lookups over the catalog. The first caller starts the one `get_all_languages`
@@ -63,7 +70,7 @@ export function loadLanguageLookups(fetchCatalog: () => Promise<LanguageDef[] | 
       (catalog) => buildLookups(Array.isArray(catalog) ? catalog : []),
       () => buildLookups([]),
     )
-    .then((lookups) => (catalogLookups = lookups));
+    .then((lookups) => settle(lookups)!);
   return catalogRequest;
 }
 
@@ -72,8 +79,16 @@ export function settledLanguageLookups(): LanguageLookups | undefined {
   return catalogLookups;
 }
 
+/** Calls the listener once the catalog request settles; returns the unsubscribe operation. */
+export function subscribeLanguageLookups(listener: () => void): () => void {
+  catalogListeners.add(listener);
+  return () => {
+    catalogListeners.delete(listener);
+  };
+}
+
 /** Forgets the memoised catalog; only tests need this. */
 export function resetLanguageCatalogForTests(): void {
   catalogRequest = undefined;
-  catalogLookups = undefined;
+  settle(undefined);
 }

@@ -2,7 +2,8 @@
 // refresh on every opening, an error only when there is nothing to show, and no
 // effect of answers that arrive after the view was left or the project changed.
 import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
-import { failureMessage, queryCache, type QueryCache, type QuerySnapshot } from "./query-cache";
+import { failureMessage, type QueryCache, type QuerySnapshot } from "./query-cache";
+import { useQueryCache } from "./query-cache-context";
 
 export type CachedQueryState<T> =
   | { status: "idle" }
@@ -23,8 +24,9 @@ export function useCachedQuery<T>(
   key: string | undefined,
   fetch: () => Promise<T>,
   fallbackMessage: string,
-  cache: QueryCache = queryCache,
+  given?: QueryCache,
 ): CachedQueryState<T> {
+  const cache = useQueryCache(given);
   const subscribe = useCallback(
     (listener: () => void) => (key ? cache.subscribe(key, listener) : noSubscription()),
     [cache, key],

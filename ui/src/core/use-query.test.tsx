@@ -4,7 +4,8 @@ import { describe, expect, it } from "vitest";
 import { loadLanguageLookups, resetLanguageCatalogForTests } from "./languages";
 import { ProgressStore } from "./progress";
 import { QueryCache } from "./query-cache";
-import { useLanguageLookups, useProgress, useQuerySnapshot } from "./use-query";
+import { useLanguageLookups } from "./queries/language-catalog-query";
+import { useProgress, useQuerySnapshot } from "./use-query";
 
 describe("useQuerySnapshot", () => {
   it("follows the entry through loading, data and a switch of key", async () => {

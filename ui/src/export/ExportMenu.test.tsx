@@ -3,7 +3,9 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
-import { MainContextProvider, useMainContext } from "@/core/main-context";
+import { useCurrentProject } from "@/core/state/current-project";
+import { MainContextProvider } from "@/core/state/main-context";
+import { useProjectOpening } from "@/core/state/project-opening";
 import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, deferred, fileStats, type FakeNative } from "@/test/fake-native";
 import { ExportMenu } from "./ExportMenu";
@@ -13,12 +15,13 @@ let log: { mock: { calls: unknown[][] } };
 let error: { mock: { calls: unknown[][] } };
 
 function Harness() {
-  const context = useMainContext();
+  const { scanResult } = useCurrentProject();
+  const { openRecentProject } = useProjectOpening();
   return (
     <>
-      <button type="button" data-testid="open" onClick={() => context.openRecentProject({ id: "/app", name: "App", path: "/app" })} />
+      <button type="button" data-testid="open" onClick={() => openRecentProject({ id: "/app", name: "App", path: "/app" })} />
       <p data-testid="outside">elsewhere</p>
-      {context.scanResult && <ExportMenu />}
+      {scanResult && <ExportMenu />}
     </>
   );
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { expressionsText, isSettingsChanged, parseExpressions, toScanSettings } from "./settings-editor";
+import { toScanSettings } from "@/core/scan-settings";
+import { expressionsText, isSettingsChanged, parseExpressions } from "./settings-editor";
 
 describe("parseExpressions", () => {
   it.each([

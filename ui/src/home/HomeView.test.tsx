@@ -3,7 +3,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { buildLookups, resetLanguageCatalogForTests } from "@/core/languages";
-import { MainContextProvider, useMainContext } from "@/core/main-context";
+import { MainContextProvider } from "@/core/state/main-context";
+import { useNavigation } from "@/core/state/navigation";
 import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, deferred, fileStats, type FakeNative } from "@/test/fake-native";
 import { UNREADABLE_DROP } from "./DropZone";
@@ -20,7 +21,7 @@ let stored: Map<string, unknown>;
 
 /** The frame's choice of view, without the frame. */
 function Views({ cache }: { cache: QueryCache }) {
-  const { currentView } = useMainContext();
+  const { currentView } = useNavigation();
   return (
     <div data-testid="current-view" data-view={currentView}>
       {currentView === "dashboard" && <HomeView sources={{ ...pageHomeSources(), cache }} />}

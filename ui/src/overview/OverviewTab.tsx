@@ -1,7 +1,7 @@
 import { File } from "lucide-react";
 import { Card } from "@/components/ui/card";
-import { useMainContext } from "@/core/main-context";
-import { useLanguageLookups } from "@/core/use-query";
+import { useCurrentProject } from "@/core/state/current-project";
+import { useLanguageLookups } from "@/core/queries/language-catalog-query";
 import { EMPTY_LOOKUPS, overviewFigures } from "@/core/figures/overview-figures";
 import { FilesExplorer } from "./FilesExplorer";
 import { GlobalStatistics } from "./GlobalStatistics";
@@ -24,7 +24,7 @@ function NoScanData() {
  * as documentation; the figures are recomputed once it is there.
  */
 export function OverviewTab() {
-  const { scanResult, projectPath } = useMainContext();
+  const { scanResult, projectPath } = useCurrentProject();
   const catalog = useLanguageLookups();
   if (!scanResult) return <NoScanData />;
   const lookups = catalog ?? EMPTY_LOOKUPS;

@@ -3,24 +3,27 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
-import { MainContextProvider, useMainContext } from "@/core/main-context";
+import { useCurrentProject } from "@/core/state/current-project";
+import { MainContextProvider } from "@/core/state/main-context";
+import { useProjectOpening } from "@/core/state/project-opening";
 import { QueryCache } from "@/core/query-cache";
 import type { FileStats } from "@/core/types";
 import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native";
-import { AnalysisView } from "./AnalysisView";
+import { ProjectAnalysis } from "./App";
 
 vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
 
 let native: FakeNative;
-let open: (path: string) => Promise<boolean>;
+let open: (path: string) => Promise<unknown>;
 
 const GO = { name: "Go", color: "#00ADD8", category: "code" };
 const MARKDOWN = { name: "Markdown", color: "#083FA1", category: "doc" };
 
 function Harness() {
-  const context = useMainContext();
-  open = (path) => context.openRecentProject({ id: path, name: path.slice(1), path });
-  return context.scanResult ? <AnalysisView /> : null;
+  const { scanResult } = useCurrentProject();
+  const { openRecentProject } = useProjectOpening();
+  open = (path) => openRecentProject({ id: path, name: path.slice(1), path });
+  return scanResult ? <ProjectAnalysis /> : null;
 }
 
 const files = (folder: string): FileStats[] => [
