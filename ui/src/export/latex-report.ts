@@ -1,12 +1,22 @@
 // The LaTeX report: booktabs long tables and pgfplots pictures, compiled with pdflatex.
-import { formatOneDecimal, formatPercent } from "@/core/format";
+import { type Column, writeTable } from "@/core/tables/columns";
+import { CONTRIBUTOR_COLUMNS } from "@/core/tables/contributor-columns";
+import { LANGUAGE_COLUMNS } from "@/core/tables/language-columns";
+import { SUMMARY_COLUMNS } from "@/core/tables/summary-columns";
 import { escapeLatex as tex } from "./escape";
-import { sharesOfSum, weeklyNet } from "./report-charts";
-import { contributorMetrics, evolutionMetrics, type ReportModel } from "./report-model";
 import { DAILY_ROWS } from "./markdown-report";
-
-/** Numbers in tables: rounded, without separators. */
-const int = (value: number): string => String(Math.round(value) || 0);
+import { sharesOfSum, weeklyNet } from "./report-charts";
+import { latexCell } from "./report-cells";
+import { contributorMetrics, evolutionMetrics, type ReportModel } from "./report-model";
+import {
+  CODE_LANGUAGE_COLUMNS,
+  CODE_LINE_COLUMNS,
+  DAILY_COLUMNS,
+  MAIN_CONTRIBUTOR_COLUMNS,
+  METRIC_COLUMNS,
+  WEEKLY_COLUMNS,
+  countMetrics,
+} from "./report-tables";
 
 /**
  * A row's first cell; one that opens with "[" is kept from being read as the optional
@@ -61,6 +71,12 @@ export function latexPicture(title: string, xLabel: string, yLabel: string, styl
   ];
 }
 
+/** A long table of the columns, one letter of alignment per column ("l" or "r"). */
+function columnTable<Row>(columns: readonly Column<Row>[], rows: readonly Row[]): string[] {
+  const written = writeTable(columns, rows, "latex", latexCell);
+  return latexTable(written.aligns.map((align) => align[0]).join(""), written.headers, written.rows);
+}
+
 const PREAMBLE = [
   "\\documentclass{article}",
   "\\usepackage[T1]{fontenc}",
@@ -75,8 +91,7 @@ const PREAMBLE = [
 
 const subsubsection = (title: string, table: string[]): string[] => [`\\subsubsection*{${title}}`, ...table, ""];
 
-const metricTable = (rows: [string, number][]): string[] =>
-  latexTable("lr", ["Metric", "Value"], rows.map(([metric, value]) => [metric, int(value)]));
+const metricTable = (rows: [string, number][]): string[] => columnTable(METRIC_COLUMNS, countMetrics(rows));
 
 function overviewLines({ overview }: ReportModel["visual"]): string[] {
   const { topMetrics: top, summaryRows, codeLanguageData, codeDistributionData, languageBreakdownData } = overview;
@@ -92,49 +107,22 @@ function overviewLines({ overview }: ReportModel["visual"]): string[] {
     "",
     ...subsubsection(
       "Global Statistics",
-      latexTable(
-        "lrrrrr",
-        ["Scope", "Total files", "Total lines", "Mean", "Median", "Std dev"],
-        summaryRows.map((r) => [
-          r.label,
-          int(r.totalFiles),
-          int(r.totalLines),
-          formatOneDecimal(r.mean),
-          formatOneDecimal(r.median),
-          formatOneDecimal(r.stdDeviation),
-        ]),
-      ),
+      columnTable(SUMMARY_COLUMNS, summaryRows),
     ),
     ...subsubsection(
       "Code Language Distribution",
-      latexTable(
-        "lrrr",
-        ["Language", "Files", "Code lines", "Share"],
-        codeLanguageData.map((d, k) => [d.name, int(d.files), int(d.value), formatPercent(shares[k])]),
+      columnTable(
+        CODE_LANGUAGE_COLUMNS,
+        codeLanguageData.map((d, k) => ({ ...d, share: shares[k] })),
       ),
     ),
     ...subsubsection(
       "Code Line Distribution",
-      latexTable(
-        "lrrl",
-        ["Segment", "Lines", "Share", "Color"],
-        codeDistributionData.map((d) => [d.name, int(d.value), formatPercent(d.percentage), d.color]),
-      ),
+      columnTable(CODE_LINE_COLUMNS, codeDistributionData),
     ),
     ...subsubsection(
       "Language Breakdown",
-      latexTable(
-        "lrrrrr",
-        ["Language", "Files", "Total", "Code", "Comments", "Blank"],
-        languageBreakdownData.map(({ name, stats }) => [
-          name,
-          int(stats.files),
-          int(stats.total),
-          int(stats.code),
-          int(stats.comment),
-          int(stats.blank),
-        ]),
-      ),
+      columnTable(LANGUAGE_COLUMNS, languageBreakdownData),
     ),
   ];
 }
@@ -147,19 +135,11 @@ function evolutionLines({ evolution }: ReportModel["visual"]): string[] {
     "",
     ...subsubsection(
       "Weekly Changes",
-      latexTable(
-        "lrrr",
-        ["Week", "Additions", "Deletions", "Net"],
-        weeklyChanges.map((w) => [w.week, int(w.additions), int(w.deletions), int(weeklyNet(w))]),
-      ),
+      columnTable(WEEKLY_COLUMNS, weeklyChanges),
     ),
     ...subsubsection(
       "Daily Changes (last 30 points)",
-      latexTable(
-        "lrr",
-        ["Date", "Additions", "Deletions"],
-        dailyChanges.slice(-DAILY_ROWS).map((d) => [d.date, int(d.additions), int(d.deletions)]),
-      ),
+      columnTable(DAILY_COLUMNS, dailyChanges.slice(-DAILY_ROWS)),
     ),
     "\\subsubsection*{Evolution Charts}",
     ...latexPicture(
@@ -189,21 +169,7 @@ function contributorsLines({ contributors: view }: ReportModel["visual"]): strin
   const mainLines = main
     ? subsubsection(
         "Main Contributor",
-        latexTable(
-          "lllrrrr",
-          ["Pseudo", "Name", "Email", "Commits", "Commit %", "Lines", "Line %"],
-          [
-            [
-              main.pseudo,
-              main.name,
-              main.email || "N/A",
-              int(main.commits),
-              formatPercent(main.commit_percentage),
-              int(main.lines),
-              formatPercent(main.line_percentage),
-            ],
-          ],
-        ),
+        columnTable(MAIN_CONTRIBUTOR_COLUMNS, [main]),
       )
     : [];
   return [
@@ -213,20 +179,7 @@ function contributorsLines({ contributors: view }: ReportModel["visual"]): strin
     ...mainLines,
     ...subsubsection(
       "Contributors Table",
-      latexTable(
-        "lrrrrlll",
-        ["Contributor", "Commits", "Commit %", "Lines", "Line %", "Lines/commit", "First commit", "Last commit"],
-        contributors.map((c) => [
-          c.pseudo,
-          int(c.commits),
-          formatPercent(c.commit_percentage),
-          int(c.lines),
-          formatPercent(c.line_percentage),
-          formatOneDecimal(c.lines_per_commit),
-          c.first_commit_date,
-          c.last_commit_date,
-        ]),
-      ),
+      columnTable(CONTRIBUTOR_COLUMNS, contributors),
     ),
     ...latexPicture(
       "Contributor LOC Share (Top 10)",
