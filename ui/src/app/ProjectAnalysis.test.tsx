@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
@@ -22,7 +23,9 @@ const MARKDOWN = { name: "Markdown", color: "#083FA1", category: "doc" };
 function Harness() {
   const { scanResult } = useCurrentProject();
   const { openRecentProject } = useProjectOpening();
-  open = (path) => openRecentProject({ id: path, name: path.slice(1), path });
+  useEffect(() => {
+    open = (path) => openRecentProject({ id: path, name: path.slice(1), path });
+  });
   return scanResult ? <ProjectAnalysis /> : null;
 }
 

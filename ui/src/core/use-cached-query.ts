@@ -1,9 +1,10 @@
 // Loading a history view's data through the shared cache: cached data at once, a
 // refresh on every opening, an error only when there is nothing to show, and no
 // effect of answers that arrive after the view was left or the project changed.
-import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from "react";
+import { useCallback, useEffect, useState, useSyncExternalStore } from "react";
 import { failureMessage, type QueryCache, type QuerySnapshot } from "./query-cache";
 import { useQueryCache } from "./query-cache-context";
+import { useLatest } from "./use-latest";
 
 export type CachedQueryState<T> =
   | { status: "idle" }
@@ -36,8 +37,7 @@ export function useCachedQuery<T>(
 
   // The outcome of this view's own request for the current key.
   const [settled, setSettled] = useState<{ key: string; failure?: string }>();
-  const fetchRef = useRef(fetch);
-  fetchRef.current = fetch;
+  const fetchRef = useLatest(fetch);
 
   useEffect(() => {
     if (!key) return;
@@ -49,7 +49,7 @@ export function useCachedQuery<T>(
     return () => {
       live = false;
     };
-  }, [cache, key]);
+  }, [cache, key, fetchRef]);
 
   if (!key) return { status: "idle" };
   if (snapshot.data !== undefined) return { status: "ready", data: snapshot.data };

@@ -67,6 +67,7 @@ const asText = (value: unknown, column: RawColumn) => (column.kind === "number" 
 
 // XML 1.0 cannot hold control characters other than tab and line breaks.
 const asXmlText = (value: unknown, column: RawColumn) =>
+  // eslint-disable-next-line no-control-regex -- the control characters are what this matches
   asText(value, column).replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F]/g, "\uFFFD");
 
 const decodeHex = (hex: string) => Buffer.from(hex, "hex").toString("utf8");

@@ -4,6 +4,7 @@ import { useCurrentProject } from "@/core/state/current-project";
 import { useNavigation } from "@/core/state/navigation";
 import { useProjectList } from "@/core/state/project-list";
 import { useProjectOpening } from "@/core/state/project-opening";
+import { useLatest } from "@/core/use-latest";
 import { useOutcome } from "@/core/use-outcome";
 import type { Project } from "@/core/types";
 import { DeleteProjectDialog } from "./DeleteProjectDialog";
@@ -42,8 +43,7 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
   // Drag events follow each other faster than renders; the refs hold the truth.
   const dragRef = useRef<DragRecord | null>(null);
   const droppedRef = useRef(false);
-  const renamingRef = useRef(renaming);
-  renamingRef.current = renaming;
+  const renamingRef = useLatest(renaming);
 
   const closeMenu = useCallback(() => setMenu(null), []);
 
@@ -67,7 +67,7 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
     const text = current.text.trim();
     if (text) void renameRecentProject(current.id, text).then((result) => report("Could not rename the project", result));
     setRenaming(null);
-  }, [renameRecentProject, report]);
+  }, [renamingRef, renameRecentProject, report]);
 
   const onRenameCancel = useCallback(() => setRenaming(null), []);
 

@@ -1,7 +1,8 @@
 import { MarkLineComponent } from "echarts/components";
-import { use, type EChartsType } from "echarts/core";
+import { use as registerChartParts, type EChartsType } from "echarts/core";
 import { useMemo, useRef, useState } from "react";
 import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
+import { useLatest } from "@/core/use-latest";
 import { ChartCard } from "./ChartCard";
 import { diffAxisLabels, diffChartOption, showsRangeSelector, type DiffMode, type DiffWindow } from "./diff-chart-option";
 import { Chart } from "@/components/ui/chart";
@@ -10,7 +11,7 @@ import { SwitchButtons } from "./SwitchButtons";
 import { useBoxWidth } from "./use-box-width";
 
 // The zero line is a mark line.
-use([MarkLineComponent]);
+registerChartParts([MarkLineComponent]);
 
 const MODES = [
   { value: "weekly", label: "Weekly" },
@@ -36,13 +37,16 @@ export function DiffChart({ weekly, daily }: DiffChartProps) {
   const rows = mode === "weekly" ? weekly : daily;
   // The range the selector shows; kept across resizes, reset by a switch of mode.
   const windowRef = useRef<DiffWindow | undefined>(undefined);
-  const latest = useRef({ count: rows.length, width });
-  latest.current = { count: rows.length, width };
+  const latest = useLatest({ count: rows.length, width });
 
-  const option = useMemo(
-    () => (width > 0 && rows.length > 0 ? diffChartOption({ rows, mode, width, window: windowRef.current }) : undefined),
-    [rows, mode, width],
-  );
+  const option = useMemo(() => {
+    if (width <= 0 || rows.length === 0) return undefined;
+    // The range is read when the option is rebuilt (a resize, new rows); moving the
+    // selector changes the chart itself and must not rebuild the option.
+    // eslint-disable-next-line react-hooks/refs
+    const range = windowRef.current;
+    return diffChartOption({ rows, mode, width, window: range });
+  }, [rows, mode, width]);
 
   // Moving the range selector re-spaces the labels of the rows now in view.
   const onChart = (chart: EChartsType) => {

@@ -3,6 +3,7 @@
 // own drag events; both reports of one drop start a single scan.
 import { FolderSearch } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type DragEvent } from "react";
+import { useLatest } from "@/core/use-latest";
 import { cn } from "@/components/ui/cn";
 import { onShellDrop } from "@/core/shell";
 import { dropGate, extractDropPath, SAME_DROP_MS } from "./drop-paths";
@@ -19,8 +20,7 @@ const now = () => performance.now();
 export function DropZone({ onDropPath }: DropZoneProps) {
   const [active, setActive] = useState(false);
   const [message, setMessage] = useState<string>();
-  const handler = useRef(onDropPath);
-  handler.current = onDropPath;
+  const handler = useLatest(onDropPath);
   const [accept] = useState(() => dropGate(now));
   const lastShellDrop = useRef(-Infinity);
 
@@ -30,7 +30,7 @@ export function DropZone({ onDropPath }: DropZoneProps) {
       setMessage(undefined);
       handler.current(path);
     },
-    [accept],
+    [accept, handler],
   );
 
   useEffect(

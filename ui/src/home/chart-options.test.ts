@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import { escapeHtml, languageRingOption, projectBarsOption } from "./chart-options";
 
 type Formatter = (arg: unknown) => string;
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
 const get = (option: unknown, path: string): any => path.split(".").reduce((v: any, k) => v?.[k], option);
 
 describe("languageRingOption", () => {

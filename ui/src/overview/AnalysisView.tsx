@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useMemo, useState, type ReactNode } from "react";
 import { useContributorCount } from "@/core/queries/contributor-count-query";
 import { useCurrentProject } from "@/core/state/current-project";
 import { TABS, tabAvailability, usableTab, type TabId } from "./analysis-tabs";
@@ -26,9 +26,7 @@ export function AnalysisView({ headerActions, evolutionTab, contributorsTab }: A
   const [chosen, setChosen] = useState<TabId>("overview");
   // A tab that becomes disabled gives way to the overview at once, and stays left.
   const active = usableTab(chosen, availability);
-  useEffect(() => {
-    if (active !== chosen) setChosen(active);
-  }, [active, chosen]);
+  if (active !== chosen) setChosen(active);
   const description = TABS.find((tab) => tab.id === active)!.description;
 
   return (
