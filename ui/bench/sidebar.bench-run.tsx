@@ -12,7 +12,12 @@ const PROJECTS = 500;
 
 function dataTransfer() {
   const data = new Map<string, string>();
-  return { setData: (t: string, v: string) => void data.set(t, v), getData: (t: string) => data.get(t) ?? "", effectAllowed: "", dropEffect: "" };
+  return {
+    setData: (t: string, v: string) => void data.set(t, v),
+    getData: (t: string) => data.get(t) ?? "",
+    effectAllowed: "",
+    dropEffect: "",
+  };
 }
 
 async function time(run: () => void | Promise<void>): Promise<number> {
@@ -25,7 +30,11 @@ async function time(run: () => void | Promise<void>): Promise<number> {
 
 it("sidebar with 500 projects", async () => {
   const native = createFakeNative();
-  native.projects = Array.from({ length: PROJECTS }, (_, i) => ({ id: `/w/p${i}`, name: `Project ${i}`, path: `/w/p${i}` }));
+  native.projects = Array.from({ length: PROJECTS }, (_, i) => ({
+    id: `/w/p${i}`,
+    name: `Project ${i}`,
+    path: `/w/p${i}`,
+  }));
   setTransport(native.transport);
   Object.defineProperty(window, "innerWidth", { configurable: true, value: 1600 });
 
@@ -41,9 +50,7 @@ it("sidebar with 500 projects", async () => {
   cleanup();
 
   const renderStart = performance.now();
-  render(
-    <App cache={new QueryCache()} />,
-  );
+  render(<App cache={new QueryCache()} />);
   await waitFor(
     () => {
       if (screen.queryAllByTestId("project-row").length !== PROJECTS) throw new Error("list not shown yet");
@@ -65,7 +72,9 @@ it("sidebar with 500 projects", async () => {
   });
   const rename =
     (await time(() => void fireEvent.click(screen.getByTestId("context-menu-rename")))) +
-    (await time(() => void fireEvent.change(screen.getByTestId("project-rename-input"), { target: { value: "Renamed" } }))) +
+    (await time(
+      () => void fireEvent.change(screen.getByTestId("project-rename-input"), { target: { value: "Renamed" } }),
+    )) +
     (await time(() => void fireEvent.keyDown(screen.getByTestId("project-rename-input"), { key: "Enter" })));
 
   printRows(`Sidebar (${PROJECTS} projects, jsdom)`, [

@@ -168,7 +168,8 @@ describe("sidebar width", () => {
 });
 
 describe("project rows", () => {
-  const openMenu = (index: number, x = 100, y = 100) => fireEvent.contextMenu(rows()[index], { clientX: x, clientY: y });
+  const openMenu = (index: number, x = 100, y = 100) =>
+    fireEvent.contextMenu(rows()[index], { clientX: x, clientY: y });
 
   it("a click opens the project and highlights its row", async () => {
     await renderFrame();

@@ -10,7 +10,13 @@ import { AnalysisView } from "@/overview";
 
 /** The analysis view with the export menu in its header and the history tabs. */
 export function ProjectAnalysis() {
-  return <AnalysisView headerActions={<ExportMenu />} evolutionTab={<EvolutionTab />} contributorsTab={<ContributorsTab />} />;
+  return (
+    <AnalysisView
+      headerActions={<ExportMenu />}
+      evolutionTab={<EvolutionTab />}
+      contributorsTab={<ContributorsTab />}
+    />
+  );
 }
 
 export interface AppProps {

@@ -3,8 +3,16 @@ import { getAllLanguages } from "./commands";
 import type { LanguageDef } from "./types";
 
 export const FALLBACK_PALETTE = [
-  "#3B82F6", "#10B981", "#F59E0B", "#EF4444", "#8B5CF6",
-  "#EC4899", "#14B8A6", "#06B6D4", "#F97316", "#84CC16",
+  "#3B82F6",
+  "#10B981",
+  "#F59E0B",
+  "#EF4444",
+  "#8B5CF6",
+  "#EC4899",
+  "#14B8A6",
+  "#06B6D4",
+  "#F97316",
+  "#84CC16",
 ] as const;
 
 /** The 31-multiplier hash over UTF-16 code units, modulo 2^32. */
@@ -64,7 +72,9 @@ function settle(lookups: LanguageLookups | undefined): LanguageLookups | undefin
  * request of the page's life; later callers share it. A failure counts as an empty
  * catalog until the page is reloaded.
  */
-export function loadLanguageLookups(fetchCatalog: () => Promise<LanguageDef[] | null> = getAllLanguages): Promise<LanguageLookups> {
+export function loadLanguageLookups(
+  fetchCatalog: () => Promise<LanguageDef[] | null> = getAllLanguages,
+): Promise<LanguageLookups> {
   catalogRequest ??= fetchCatalog()
     .then(
       (catalog) => buildLookups(Array.isArray(catalog) ? catalog : []),

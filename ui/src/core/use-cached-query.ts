@@ -7,12 +7,15 @@ import { useQueryCache } from "./query-cache-context";
 import { useLatest } from "./use-latest";
 
 export type CachedQueryState<T> =
-  | { status: "idle" }
-  | { status: "loading" }
-  | { status: "error"; message: string }
-  | { status: "ready"; data: T };
+  { status: "idle" } | { status: "loading" } | { status: "error"; message: string } | { status: "ready"; data: T };
 
-const NO_ENTRY: QuerySnapshot = { data: undefined, error: undefined, loading: false, refreshing: false, updatedAt: undefined };
+const NO_ENTRY: QuerySnapshot = {
+  data: undefined,
+  error: undefined,
+  loading: false,
+  refreshing: false,
+  updatedAt: undefined,
+};
 const noSubscription = () => () => {};
 
 /**
@@ -42,10 +45,12 @@ export function useCachedQuery<T>(
   useEffect(() => {
     if (!key) return;
     let live = true;
-    cache.run(key, () => fetchRef.current()).then(
-      () => live && setSettled({ key }),
-      (reason: unknown) => live && setSettled({ key, failure: failureMessage(reason) }),
-    );
+    cache
+      .run(key, () => fetchRef.current())
+      .then(
+        () => live && setSettled({ key }),
+        (reason: unknown) => live && setSettled({ key, failure: failureMessage(reason) }),
+      );
     return () => {
       live = false;
     };

@@ -10,7 +10,9 @@ import { useProgress, useQuerySnapshot } from "./use-query";
 describe("useQuerySnapshot", () => {
   it("follows the entry through loading, data and a switch of key", async () => {
     const cache = new QueryCache();
-    const { result, rerender } = renderHook(({ key }) => useQuerySnapshot<number>(key, cache), { initialProps: { key: "a" } });
+    const { result, rerender } = renderHook(({ key }) => useQuerySnapshot<number>(key, cache), {
+      initialProps: { key: "a" },
+    });
     expect(result.current).toMatchObject({ loading: false, data: undefined });
     let release: (v: number) => void = () => {};
     act(() => void cache.run("a", () => new Promise<number>((r) => (release = r))));
@@ -43,7 +45,9 @@ describe("useLanguageLookups", () => {
 describe("useProgress", () => {
   it("follows the call bound to a label, event by event", () => {
     const store = new ProgressStore();
-    const { result, rerender } = renderHook(({ id }) => useProgress(id, store), { initialProps: { id: "key" as string | undefined } });
+    const { result, rerender } = renderHook(({ id }) => useProgress(id, store), {
+      initialProps: { id: "key" as string | undefined },
+    });
     expect(result.current).toBeUndefined();
     act(() => store.bind("key", "c1"));
     act(() => store.receive({ call: "c1", phase: "commits", done: 10, total: 90 }));

@@ -16,7 +16,10 @@ export function useQuerySnapshot<T>(key: string, given?: QueryCache): QuerySnaps
  * The latest progress event of a call, given its id or a label bound to it (see
  * `trackedCall`); undefined before the first event. Re-renders on every new event.
  */
-export function useProgress(idOrLabel: string | undefined, store: ProgressStore = progressStore): ProgressEvent | undefined {
+export function useProgress(
+  idOrLabel: string | undefined,
+  store: ProgressStore = progressStore,
+): ProgressEvent | undefined {
   const subscribe = useCallback((listener: () => void) => store.subscribe(listener), [store]);
   const snapshot = useCallback(() => (idOrLabel === undefined ? undefined : store.get(idOrLabel)), [store, idOrLabel]);
   return useSyncExternalStore(subscribe, snapshot, snapshot);

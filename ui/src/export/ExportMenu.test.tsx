@@ -19,7 +19,11 @@ function Harness() {
   const { openRecentProject } = useProjectOpening();
   return (
     <>
-      <button type="button" data-testid="open" onClick={() => openRecentProject({ id: "/app", name: "App", path: "/app" })} />
+      <button
+        type="button"
+        data-testid="open"
+        onClick={() => openRecentProject({ id: "/app", name: "App", path: "/app" })}
+      />
       <p data-testid="outside">elsewhere</p>
       {scanResult && <ExportMenu />}
     </>
@@ -62,9 +66,21 @@ describe("the menu", () => {
     expect(button().textContent).toBe("Export");
     expect(menu()).toBeNull();
     fireEvent.click(button());
-    const items = [...menu()!.querySelectorAll('[data-testid="export-section"], [role="separator"], [role="menuitem"]')];
+    const items = [
+      ...menu()!.querySelectorAll('[data-testid="export-section"], [role="separator"], [role="menuitem"]'),
+    ];
     expect(items.map((item) => (item.getAttribute("role") === "separator" ? "---" : item.textContent))).toEqual([
-      "Raw data", "JSON", "CSV", "SQL", "XML", "---", "aggregated reports", "HTML", "PDF", "Markdown", "LaTeX",
+      "Raw data",
+      "JSON",
+      "CSV",
+      "SQL",
+      "XML",
+      "---",
+      "aggregated reports",
+      "HTML",
+      "PDF",
+      "Markdown",
+      "LaTeX",
     ]);
     expect(menu()!.querySelectorAll('[role="menuitem"] svg')).toHaveLength(8);
   });
@@ -93,7 +109,10 @@ describe("choosing a format", () => {
     await waitFor(() => expect(native.shellOps.map((op) => op.op)).toEqual(["dialog.save"]));
     await act(async () => answer.resolve("/out/app.json"));
     await waitFor(() => expect(button().disabled).toBe(false));
-    expect(native.shellOps.map((op) => [op.op, op.path])).toEqual([["dialog.save", undefined], ["fs.write_text", "/out/app.json"]]);
+    expect(native.shellOps.map((op) => [op.op, op.path])).toEqual([
+      ["dialog.save", undefined],
+      ["fs.write_text", "/out/app.json"],
+    ]);
     expect(exportLines()).toEqual([["Export successful"]]);
   });
 

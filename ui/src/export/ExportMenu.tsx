@@ -27,7 +27,9 @@ export function ExportMenu() {
       if (!scanResult || running.current) return;
       running.current = true;
       setBusy(true);
-      const exported = await attempt("Export failed:", () => exportProject(id, { scanResult, projectName, projectPath, hasGit }));
+      const exported = await attempt("Export failed:", () =>
+        exportProject(id, { scanResult, projectName, projectPath, hasGit }),
+      );
       if (exported.ok && exported.value) console.log("Export successful");
       setError(exported.ok ? undefined : `Export failed: ${exported.error}`);
       running.current = false;

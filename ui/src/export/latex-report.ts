@@ -60,8 +60,18 @@ export function thinPairs<T>(pairs: T[], limit = PICTURE_PAIR_LIMIT): T[] {
 }
 
 /** A pgfplots picture of (x, y) pairs; the single pair (0,0) when there is none. */
-export function latexPicture(title: string, xLabel: string, yLabel: string, style: string, pairs: [number, number][]): string[] {
-  const coordinates = pairs.length ? thinPairs(pairs).map(([x, y]) => `(${x},${y})`).join(" ") : "(0,0)";
+export function latexPicture(
+  title: string,
+  xLabel: string,
+  yLabel: string,
+  style: string,
+  pairs: [number, number][],
+): string[] {
+  const coordinates = pairs.length
+    ? thinPairs(pairs)
+        .map(([x, y]) => `(${x},${y})`)
+        .join(" ")
+    : "(0,0)";
   return [
     "\\begin{tikzpicture}",
     `\\begin{axis}[width=\\linewidth,height=6cm,title={${title}},xlabel={${xLabel}},ylabel={${yLabel}}]`,
@@ -105,10 +115,7 @@ function overviewLines({ overview }: ReportModel["visual"]): string[] {
     `\\item Main language: ${tex(top.mainLanguage)}`,
     "\\end{itemize}",
     "",
-    ...subsubsection(
-      "Global Statistics",
-      columnTable(SUMMARY_COLUMNS, summaryRows),
-    ),
+    ...subsubsection("Global Statistics", columnTable(SUMMARY_COLUMNS, summaryRows)),
     ...subsubsection(
       "Code Language Distribution",
       columnTable(
@@ -116,14 +123,8 @@ function overviewLines({ overview }: ReportModel["visual"]): string[] {
         codeLanguageData.map((d, k) => ({ ...d, share: shares[k] })),
       ),
     ),
-    ...subsubsection(
-      "Code Line Distribution",
-      columnTable(CODE_LINE_COLUMNS, codeDistributionData),
-    ),
-    ...subsubsection(
-      "Language Breakdown",
-      columnTable(LANGUAGE_COLUMNS, languageBreakdownData),
-    ),
+    ...subsubsection("Code Line Distribution", columnTable(CODE_LINE_COLUMNS, codeDistributionData)),
+    ...subsubsection("Language Breakdown", columnTable(LANGUAGE_COLUMNS, languageBreakdownData)),
   ];
 }
 
@@ -133,14 +134,8 @@ function evolutionLines({ evolution }: ReportModel["visual"]): string[] {
     "\\subsection*{Evolution}",
     ...metricTable(evolutionMetrics(evolution)),
     "",
-    ...subsubsection(
-      "Weekly Changes",
-      columnTable(WEEKLY_COLUMNS, weeklyChanges),
-    ),
-    ...subsubsection(
-      "Daily Changes (last 30 points)",
-      columnTable(DAILY_COLUMNS, dailyChanges.slice(-DAILY_ROWS)),
-    ),
+    ...subsubsection("Weekly Changes", columnTable(WEEKLY_COLUMNS, weeklyChanges)),
+    ...subsubsection("Daily Changes (last 30 points)", columnTable(DAILY_COLUMNS, dailyChanges.slice(-DAILY_ROWS))),
     "\\subsubsection*{Evolution Charts}",
     ...latexPicture(
       "Lines of Code Evolution",
@@ -166,21 +161,13 @@ export const TOP_CONTRIBUTORS = 10;
 
 function contributorsLines({ contributors: view }: ReportModel["visual"]): string[] {
   const { contributors, mainContributor: main } = view;
-  const mainLines = main
-    ? subsubsection(
-        "Main Contributor",
-        columnTable(MAIN_CONTRIBUTOR_COLUMNS, [main]),
-      )
-    : [];
+  const mainLines = main ? subsubsection("Main Contributor", columnTable(MAIN_CONTRIBUTOR_COLUMNS, [main])) : [];
   return [
     "\\subsection*{Contributors}",
     ...metricTable(contributorMetrics(view)),
     "",
     ...mainLines,
-    ...subsubsection(
-      "Contributors Table",
-      columnTable(CONTRIBUTOR_COLUMNS, contributors),
-    ),
+    ...subsubsection("Contributors Table", columnTable(CONTRIBUTOR_COLUMNS, contributors)),
     ...latexPicture(
       "Contributor LOC Share (Top 10)",
       "Contributor Rank",

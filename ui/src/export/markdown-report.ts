@@ -96,10 +96,7 @@ function evolutionBlocks(visual: ReportModel["visual"]): (string | string[])[] {
 function contributorsBlocks(visual: ReportModel["visual"]): (string | string[])[] {
   const { contributors, mainContributor: main } = visual.contributors;
   const mainBlocks: (string | string[])[] = main
-    ? [
-        "### Main Contributor",
-        columnTable(MAIN_CONTRIBUTOR_COLUMNS, [main]),
-      ]
+    ? ["### Main Contributor", columnTable(MAIN_CONTRIBUTOR_COLUMNS, [main])]
     : [];
   return [
     "## Contributors",

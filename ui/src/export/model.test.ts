@@ -89,10 +89,18 @@ describe("buildExportModel", () => {
   });
 
   it("has zero figures without git data", () => {
-    const { evolution, contributors } = buildExportModel(inputs({ commitActivity: undefined, contributorsDashboard: undefined })).visual;
+    const { evolution, contributors } = buildExportModel(
+      inputs({ commitActivity: undefined, contributorsDashboard: undefined }),
+    ).visual;
     expect(evolution.generalStats).toEqual(evolutionFigures([]).generalStats);
     expect(evolution.generalStats.snapshots).toBe(0);
     expect([evolution.locPoints, evolution.weeklyChanges, evolution.dailyChanges]).toEqual([[], [], []]);
-    expect(contributors).toEqual({ totalCommits: 0, totalLines: 0, contributors: [], mainContributor: undefined, pieSlices: [] });
+    expect(contributors).toEqual({
+      totalCommits: 0,
+      totalLines: 0,
+      contributors: [],
+      mainContributor: undefined,
+      pieSlices: [],
+    });
   });
 });

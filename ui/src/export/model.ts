@@ -17,7 +17,10 @@ export interface ExportOverview extends Omit<OverviewFigures, "summaryRows"> {
 }
 
 /** The evolution tab's figures of the exported commits. */
-export type ExportEvolution = Pick<EvolutionFigures, "generalStats" | "allTimeStats" | "locPoints" | "weeklyChanges" | "dailyChanges">;
+export type ExportEvolution = Pick<
+  EvolutionFigures,
+  "generalStats" | "allTimeStats" | "locPoints" | "weeklyChanges" | "dailyChanges"
+>;
 
 export interface ExportModel {
   /** The project's display name, "Project" when empty. */

@@ -4,7 +4,14 @@ import type { ExportModel } from "./model";
 import { rawNumber } from "./numbers";
 import { RAW_TABLES, cellText, fieldOf, type RawTable } from "./raw-tables";
 
-const ENTITIES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&apos;", "\r": "&#13;" };
+const ENTITIES: Record<string, string> = {
+  "&": "&amp;",
+  "<": "&lt;",
+  ">": "&gt;",
+  '"': "&quot;",
+  "'": "&apos;",
+  "\r": "&#13;",
+};
 
 // The five markup characters; a carriage return, which readers would turn into a
 // line feed; and what XML 1.0 cannot hold at all (control characters other than
@@ -32,7 +39,10 @@ function rowElement(table: RawTable, row: unknown): string {
   let children = "";
   for (const column of table.columns) {
     const value = fieldOf(row, column.name);
-    children += element(column.name, column.kind === "number" ? rawNumber(value) : xmlText(cellText(value, column.kind)));
+    children += element(
+      column.name,
+      column.kind === "number" ? rawNumber(value) : xmlText(cellText(value, column.kind)),
+    );
   }
   return element(table.element, children);
 }

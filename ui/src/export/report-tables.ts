@@ -14,7 +14,8 @@ export const METRIC_COLUMNS: readonly Column<MetricRow>[] = [
 ];
 
 /** Label and number pairs as metric rows of whole numbers. */
-export const countMetrics = (rows: [string, number][]): MetricRow[] => rows.map(([metric, value]) => [metric, count(value)]);
+export const countMetrics = (rows: [string, number][]): MetricRow[] =>
+  rows.map(([metric, value]) => [metric, count(value)]);
 
 /** A code language with its share of all code lines. */
 export interface CodeLanguageRow {
@@ -27,7 +28,13 @@ export interface CodeLanguageRow {
 export const CODE_LANGUAGE_COLUMNS: readonly Column<CodeLanguageRow>[] = [
   { id: "language", header: "Language", align: "left", cell: (d) => text(d.name) },
   { id: "files", header: "Files", align: "right", cell: (d) => count(d.files) },
-  { id: "codeLines", header: "Code lines", headers: { html: "Code Lines" }, align: "right", cell: (d) => count(d.value) },
+  {
+    id: "codeLines",
+    header: "Code lines",
+    headers: { html: "Code Lines" },
+    align: "right",
+    cell: (d) => count(d.value),
+  },
   { id: "share", header: "Share", align: "right", cell: (d) => percent(d.share) },
 ];
 

@@ -87,7 +87,9 @@ export function AppFrame({ home, analysis }: AppFrameProps) {
       )}
       <FolderPathDialog />
       <main className="min-w-0 flex-1 overflow-y-auto" data-testid="content-area">
-        <div className={cn("mx-auto w-full max-w-[1280px] px-4 py-6 sm:px-6 lg:px-8", !sidebarOpen && "pt-16")}>{content}</div>
+        <div className={cn("mx-auto w-full max-w-[1280px] px-4 py-6 sm:px-6 lg:px-8", !sidebarOpen && "pt-16")}>
+          {content}
+        </div>
       </main>
     </div>
   );

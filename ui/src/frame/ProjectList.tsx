@@ -33,7 +33,9 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
   const { report } = outcome;
   const reorder = useCallback(
     (draggedId: string, targetId: string) =>
-      void reorderRecentProjects(draggedId, targetId).then((result) => report("Could not reorder the projects", result)),
+      void reorderRecentProjects(draggedId, targetId).then((result) =>
+        report("Could not reorder the projects", result),
+      ),
     [reorderRecentProjects, report],
   );
   const [menu, setMenu] = useState<MenuState | null>(null);
@@ -65,7 +67,8 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
     const current = renamingRef.current;
     if (!current) return;
     const text = current.text.trim();
-    if (text) void renameRecentProject(current.id, text).then((result) => report("Could not rename the project", result));
+    if (text)
+      void renameRecentProject(current.id, text).then((result) => report("Could not rename the project", result));
     setRenaming(null);
   }, [renamingRef, renameRecentProject, report]);
 
@@ -114,7 +117,9 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
     return (
       <>
         <ErrorNote message={outcome.error} testId="project-list-error" className="px-2 pt-2" />
-        <p className="px-2 py-3 text-sm text-muted-foreground" data-testid="no-recent-projects">No recent projects</p>
+        <p className="px-2 py-3 text-sm text-muted-foreground" data-testid="no-recent-projects">
+          No recent projects
+        </p>
       </>
     );
   }

@@ -57,7 +57,9 @@ function SettingsEditor({ loaded, onBack }: { loaded: ScanSettings; onBack: () =
       <div className="flex flex-col gap-4 rounded-lg border bg-card p-6 shadow-sm sm:flex-row sm:items-center sm:justify-between">
         <div>
           <h1 className="text-2xl font-semibold tracking-tight">Scan Settings</h1>
-          <p className="mt-1 text-sm text-muted-foreground">Configure how the Scanner explores files and ignores paths.</p>
+          <p className="mt-1 text-sm text-muted-foreground">
+            Configure how the Scanner explores files and ignores paths.
+          </p>
         </div>
         <Button data-testid="settings-save" disabled={!changed || saving} onClick={() => void save()}>
           <Save aria-hidden />

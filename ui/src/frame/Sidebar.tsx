@@ -45,9 +45,7 @@ export function Sidebar({ open, compact, windowWidth, onToggle, onCompactAction 
       onContextMenu={(e) => e.preventDefault()}
       className={cn(
         "relative flex h-full shrink-0 flex-col border-r bg-background",
-        compact
-          ? "fixed inset-y-0 left-0 z-40 transition-transform duration-200 ease-out"
-          : !open && "hidden",
+        compact ? "fixed inset-y-0 left-0 z-40 transition-transform duration-200 ease-out" : !open && "hidden",
         compact && (open ? "translate-x-0 shadow-xl" : "-translate-x-full"),
       )}
     >
@@ -94,7 +92,11 @@ export function Sidebar({ open, compact, windowWidth, onToggle, onCompactAction 
         </button>
       </div>
 
-      <section className="mt-4 flex min-h-0 flex-1 flex-col px-3" title="Recent Projects" data-testid="projects-section">
+      <section
+        className="mt-4 flex min-h-0 flex-1 flex-col px-3"
+        title="Recent Projects"
+        data-testid="projects-section"
+      >
         <div className="px-2 pb-2">
           <h2 className="text-sm font-semibold">Projects</h2>
           <p className="text-xs text-muted-foreground">Your biggest coding projects.</p>

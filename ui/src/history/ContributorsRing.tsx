@@ -14,5 +14,12 @@ export function ContributorsRing({ slices }: { slices: readonly ContributorSlice
       </EmptyChart>
     );
   }
-  return <Chart option={option} className="h-[280px] sm:h-[340px]" data-testid="contributors-ring" data-slices={slices.length} />;
+  return (
+    <Chart
+      option={option}
+      className="h-[280px] sm:h-[340px]"
+      data-testid="contributors-ring"
+      data-slices={slices.length}
+    />
+  );
 }

@@ -49,14 +49,22 @@ export function ContributorsTable({ contributors }: { contributors: readonly Con
         </thead>
         <tbody>
           {contributors.map((contributor, rank) => (
-            <tr key={`${contributor.key}\u0000${rank}`} className="border-b last:border-0" data-testid="contributor-row">
+            <tr
+              key={`${contributor.key}\u0000${rank}`}
+              className="border-b last:border-0"
+              data-testid="contributor-row"
+            >
               {SHOWN.map((column) =>
                 column.id === "contributor" ? (
                   <td key={column.id} className={PLACE[column.id]}>
                     <ContributorName contributor={contributor} />
                   </td>
                 ) : (
-                  <td key={column.id} className={cn(PLACE[column.id], "tabular-nums")} data-testid={CELL_TEST_ID[column.id]}>
+                  <td
+                    key={column.id}
+                    className={cn(PLACE[column.id], "tabular-nums")}
+                    data-testid={CELL_TEST_ID[column.id]}
+                  >
                     {viewCellText(column.cell(contributor))}
                   </td>
                 ),

@@ -17,7 +17,10 @@ export function ContributorsView({ state, progress }: { state: CachedQueryState<
       return <StateMessage testId="contributors-no-git">Git repository not detected</StateMessage>;
     case "loading":
       return (
-        <StateMessage testId="contributors-loading" footer={<ProgressBar event={progress} testId="contributors-progress" />}>
+        <StateMessage
+          testId="contributors-loading"
+          footer={<ProgressBar event={progress} testId="contributors-progress" />}
+        >
           Loading contributors data...
         </StateMessage>
       );

@@ -4,7 +4,13 @@ import { useMemo, useRef, useState } from "react";
 import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
 import { useLatest } from "@/core/use-latest";
 import { ChartCard } from "./ChartCard";
-import { diffAxisLabels, diffChartOption, showsRangeSelector, type DiffMode, type DiffWindow } from "./diff-chart-option";
+import {
+  diffAxisLabels,
+  diffChartOption,
+  showsRangeSelector,
+  type DiffMode,
+  type DiffWindow,
+} from "./diff-chart-option";
 import { Chart } from "@/components/ui/chart";
 import { EmptyChart } from "./StateMessage";
 import { SwitchButtons } from "./SwitchButtons";
@@ -67,7 +73,11 @@ export function DiffChart({ weekly, daily }: DiffChartProps) {
 
   const title = mode === "weekly" ? "Weekly Additions / Deletions" : "Daily Additions / Deletions";
   return (
-    <ChartCard title={title} testId="diff" control={<SwitchButtons options={MODES} value={mode} onChange={switchMode} testId="diff-mode" />}>
+    <ChartCard
+      title={title}
+      testId="diff"
+      control={<SwitchButtons options={MODES} value={mode} onChange={switchMode} testId="diff-mode" />}
+    >
       <div ref={boxRef}>
         {rows.length === 0 ? (
           <EmptyChart height={CHART_HEIGHT} testId="diff-chart-empty">

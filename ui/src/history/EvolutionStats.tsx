@@ -24,7 +24,12 @@ export function EvolutionStats({ general, allTime }: { general: GeneralStats; al
           value={`${formatGrouped(general.activeWeeks)} weeks`}
           detail={`${formatGrouped(general.activeDays)} days`}
         />
-        <StatCard id="age" title="Age" value={formatGrouped(general.ageDays)} caption="days between first and latest commit" />
+        <StatCard
+          id="age"
+          title="Age"
+          value={formatGrouped(general.ageDays)}
+          caption="days between first and latest commit"
+        />
         <StatCard
           id="cumulated"
           title="Cumulated Additions / Deletions"

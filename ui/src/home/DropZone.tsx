@@ -84,7 +84,9 @@ export function DropZone({ onDropPath }: DropZoneProps) {
           active ? "border-blue-500 bg-blue-50" : "border-slate-300 bg-slate-50/60 hover:border-slate-400",
         )}
       >
-        <span className={cn("rounded-full p-3", active ? "bg-blue-100 text-blue-600" : "bg-white text-slate-500 shadow-sm")}>
+        <span
+          className={cn("rounded-full p-3", active ? "bg-blue-100 text-blue-600" : "bg-white text-slate-500 shadow-sm")}
+        >
           <FolderSearch className="size-7" aria-hidden />
         </span>
         <p className="text-base font-semibold text-slate-800">Drop a project folder here</p>

@@ -66,7 +66,8 @@ async function projectFigures(project: Project, sources: HomeSources): Promise<P
     cache.run(commitActivityKey(path), () => sources.commitActivity(path)),
   ]);
   if (scan.status === "rejected") return undefined;
-  const rows = commits.status === "fulfilled" && Array.isArray(commits.value) ? (commits.value as CommitActivity[]) : [];
+  const rows =
+    commits.status === "fulfilled" && Array.isArray(commits.value) ? (commits.value as CommitActivity[]) : [];
   return { project, scan: scan.value, commits: rows };
 }
 
@@ -151,17 +152,14 @@ export function startHomeInsights(selection: ProjectSelection, key: string, sour
   if (cache.snapshot(key).data !== undefined) {
     compute();
   } else {
-    sources.loadStored(key).then(
-      async (payload) => {
-        // A fresh aggregate that got there first is never replaced by the stored one.
-        if (live && isHomeInsights(payload) && cache.snapshot(key).data === undefined) {
-          cache.set(key, payload);
-          await sources.shown();
-        }
-        compute();
-      },
-      compute,
-    );
+    sources.loadStored(key).then(async (payload) => {
+      // A fresh aggregate that got there first is never replaced by the stored one.
+      if (live && isHomeInsights(payload) && cache.snapshot(key).data === undefined) {
+        cache.set(key, payload);
+        await sources.shown();
+      }
+      compute();
+    }, compute);
   }
 
   return () => {

@@ -5,7 +5,14 @@ import type { ProgressEvent } from "@/core/progress";
 import { useLatest } from "@/core/use-latest";
 import { useProgress, useQuerySnapshot } from "@/core/use-query";
 import type { Project } from "@/core/types";
-import { homeDataState, NO_HOME_DATA, pageHomeSources, startHomeInsights, type HomeDataState, type HomeSources } from "./home-data";
+import {
+  homeDataState,
+  NO_HOME_DATA,
+  pageHomeSources,
+  startHomeInsights,
+  type HomeDataState,
+  type HomeSources,
+} from "./home-data";
 import type { HomeInsights } from "./home-insights";
 import { homeHqCacheKey, selectProjects } from "./project-selection";
 

@@ -30,10 +30,19 @@ export function AnalysisView({ headerActions, evolutionTab, contributorsTab }: A
   const description = TABS.find((tab) => tab.id === active)!.description;
 
   return (
-    <div className="flex flex-col gap-6" data-testid="analysis-view" data-active-tab={active} data-has-git={hasGit ? "true" : "false"}>
+    <div
+      className="flex flex-col gap-6"
+      data-testid="analysis-view"
+      data-active-tab={active}
+      data-has-git={hasGit ? "true" : "false"}
+    >
       <header className="flex items-start justify-between gap-4">
         <div className="min-w-0">
-          <h1 className="truncate text-3xl font-bold tracking-tight" title={projectName} data-testid="analysis-project-name">
+          <h1
+            className="truncate text-3xl font-bold tracking-tight"
+            title={projectName}
+            data-testid="analysis-project-name"
+          >
             {projectName}
           </h1>
           <p className="mt-1 text-sm text-muted-foreground">Project insights and analytics</p>

@@ -15,7 +15,9 @@ const BADGE_TINTS: Record<SummaryScope, string> = {
 const COLUMN_CLASS = { mean: FROM_MEDIUM, median: FROM_LARGE, stdDeviation: FROM_EXTRA_LARGE };
 
 const scopeBadge = (row: SummaryRow) => (
-  <span className={cn("inline-flex rounded-md px-2 py-0.5 text-xs font-semibold ring-1 ring-inset", BADGE_TINTS[row.key])}>
+  <span
+    className={cn("inline-flex rounded-md px-2 py-0.5 text-xs font-semibold ring-1 ring-inset", BADGE_TINTS[row.key])}
+  >
     {row.label}
   </span>
 );

@@ -32,7 +32,11 @@ export function OverviewTab() {
   return (
     <div className="flex flex-col gap-6" data-testid="overview-tab" data-catalog={catalog ? "loaded" : "pending"}>
       <MetricCards topMetrics={figures.topMetrics} />
-      <OverviewCharts codeLanguageData={figures.codeLanguageData} codeDistributionData={figures.codeDistributionData} lookups={lookups} />
+      <OverviewCharts
+        codeLanguageData={figures.codeLanguageData}
+        codeDistributionData={figures.codeDistributionData}
+        lookups={lookups}
+      />
       <GlobalStatistics rows={figures.summaryRows} />
       <LanguagesBreakdown data={figures.languageBreakdownData} lookups={lookups} />
       {/* A new project starts with no filter; a fresh scan of the same one keeps it. */}

@@ -53,7 +53,11 @@ function toRow(file: ScanFile, categories: Map<string, Category>): FilesExplorer
  * largest files collects every match with one scan of the joined paths instead,
  * and orders those few by their memoised rank.
  */
-export function filesExplorerRows(scan: ScanResult, lookups: LanguageLookups, filter: ExplorerFilter = NO_FILTER): FilesExplorerRow[] {
+export function filesExplorerRows(
+  scan: ScanResult,
+  lookups: LanguageLookups,
+  filter: ExplorerFilter = NO_FILTER,
+): FilesExplorerRow[] {
   const { language } = filter;
   const search = filter.search.toLowerCase();
   const files = scan.files;

@@ -11,7 +11,16 @@ import { cn } from "./cn";
 
 // The kinds the views draw: rings, bars and stacked areas with tooltips, legends
 // and a range selector. A view needing more registers it with `use` itself.
-registerChartParts([PieChart, BarChart, LineChart, GridComponent, TooltipComponent, LegendComponent, DataZoomComponent, CanvasRenderer]);
+registerChartParts([
+  PieChart,
+  BarChart,
+  LineChart,
+  GridComponent,
+  TooltipComponent,
+  LegendComponent,
+  DataZoomComponent,
+  CanvasRenderer,
+]);
 
 export interface ChartProps extends Omit<ComponentProps<"div">, "children"> {
   option: EChartsCoreOption;

@@ -31,7 +31,10 @@ export function ColumnTable<Row, Id extends string>({
       <TableHeader>
         <TableRow>
           {shown.map((column) => (
-            <TableHead key={column.id} className={cn(columnClass?.[column.id], right(column) && "text-right") || undefined}>
+            <TableHead
+              key={column.id}
+              className={cn(columnClass?.[column.id], right(column) && "text-right") || undefined}
+            >
               {headerOf(column, "view")}
             </TableHead>
           ))}

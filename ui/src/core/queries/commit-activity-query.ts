@@ -16,5 +16,10 @@ export const fetchCommitActivity = (path: string) =>
 /** The commit activity of the project, while it has git history. */
 export function useCommitActivity(projectPath: string, hasGit: boolean, cache?: QueryCache) {
   const key = projectPath && hasGit ? commitActivityKey(projectPath) : undefined;
-  return useCachedQuery<CommitActivity[] | null>(key, () => fetchCommitActivity(projectPath), EVOLUTION_FAILED_MESSAGE, cache);
+  return useCachedQuery<CommitActivity[] | null>(
+    key,
+    () => fetchCommitActivity(projectPath),
+    EVOLUTION_FAILED_MESSAGE,
+    cache,
+  );
 }

@@ -63,9 +63,24 @@ describe("useCachedQuery", () => {
   });
 
   it.each([
-    { name: "its message", failure: new Error("disk gone"), cached: undefined, expected: { status: "error", message: "disk gone" } },
-    { name: "the fallback for an empty message", failure: new Error(""), cached: undefined, expected: { status: "error", message: "fallback" } },
-    { name: "nothing while earlier data exist", failure: new Error("disk gone"), cached: "old", expected: { status: "ready", data: "old" } },
+    {
+      name: "its message",
+      failure: new Error("disk gone"),
+      cached: undefined,
+      expected: { status: "error", message: "disk gone" },
+    },
+    {
+      name: "the fallback for an empty message",
+      failure: new Error(""),
+      cached: undefined,
+      expected: { status: "error", message: "fallback" },
+    },
+    {
+      name: "nothing while earlier data exist",
+      failure: new Error("disk gone"),
+      cached: "old",
+      expected: { status: "ready", data: "old" },
+    },
   ])("a failure shows $name", async ({ failure, cached, expected }) => {
     if (cached !== undefined) cache.set("k", cached);
     const { result } = renderHook(() => useCachedQuery("k", () => Promise.reject(failure), "fallback", cache));
@@ -91,7 +106,9 @@ describe("useCachedQuery", () => {
 describe("the history requests", () => {
   it("ask for the project's commit activity under its cache key, only with git history", async () => {
     native.handlers.set("get_commit_activity", () => [{ date: "2024-01-01" }]);
-    const { result, rerender } = renderHook(({ git }) => useCommitActivity("/work/App/", git, cache), { initialProps: { git: false } });
+    const { result, rerender } = renderHook(({ git }) => useCommitActivity("/work/App/", git, cache), {
+      initialProps: { git: false },
+    });
     await settle();
     expect(result.current.status).toBe("idle");
     expect(native.callsOf("get_commit_activity")).toEqual([]);
@@ -120,7 +137,10 @@ describe("the history requests", () => {
     await act(async () => vi.advanceTimersByTimeAsync(19_999));
     expect(result.current).toEqual({ status: "loading" });
     await act(async () => vi.advanceTimersByTimeAsync(1));
-    expect(result.current).toEqual({ status: "error", message: "Contributors analysis took too long. Please try again." });
+    expect(result.current).toEqual({
+      status: "error",
+      message: "Contributors analysis took too long. Please try again.",
+    });
     await act(async () => answer.resolve({ total_commits: 1, total_lines: 1, contributors: [] }));
     expect(result.current.status).toBe("error");
     expect(cache.snapshot(contributorsDashboardKey("/slow")).data).toBeUndefined();

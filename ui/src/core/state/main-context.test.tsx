@@ -32,7 +32,9 @@ afterEach(() => {
 
 async function renderContext() {
   const cache = new QueryCache();
-  const wrapper = ({ children }: { children: ReactNode }) => <MainContextProvider cache={cache}>{children}</MainContextProvider>;
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <MainContextProvider cache={cache}>{children}</MainContextProvider>
+  );
   const hook = renderHook(() => useMainContext(), { wrapper });
   await waitFor(() => expect(native.callsOf("load_projects").length).toBeGreaterThan(0));
   await act(async () => {});
@@ -54,7 +56,11 @@ describe("the state hooks", () => {
 
 describe("loading the saved list", () => {
   it("lists valid rows in stored order, names nameless ones Project", async () => {
-    native.projects = [{ id: "/a", name: "A", path: "/a" }, { id: "/b", path: "/b" }, { name: "x", path: "/c" }];
+    native.projects = [
+      { id: "/a", name: "A", path: "/a" },
+      { id: "/b", path: "/b" },
+      { name: "x", path: "/c" },
+    ];
     const { result } = await renderContext();
     expect(result.current.recentProjects).toEqual([
       { id: "/a", name: "A", path: "/a" },
@@ -75,7 +81,9 @@ describe("loading the saved list", () => {
     const answer = deferred<unknown>();
     native.handlers.set("load_projects", () => answer.promise);
     const cache = new QueryCache();
-    const wrapper = ({ children }: { children: ReactNode }) => <MainContextProvider cache={cache}>{children}</MainContextProvider>;
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <MainContextProvider cache={cache}>{children}</MainContextProvider>
+    );
     const { result } = renderHook(() => useMainContext(), { wrapper });
     await waitFor(() => expect(native.callsOf("load_projects")).toHaveLength(1));
     expect(result.current.projectsLoaded).toBe(false);
@@ -102,10 +110,17 @@ describe("scanPath", () => {
     expect(result.current.currentView).toBe("analysis");
     expect(result.current.projectPath).toBe("/work/app/");
     expect(result.current.projectName).toBe("app");
-    expect(native.callsOf("upsert_project")).toEqual([{ project: { id: "/work/app/", name: "app", path: "/work/app/" } }]);
+    expect(native.callsOf("upsert_project")).toEqual([
+      { project: { id: "/work/app/", name: "app", path: "/work/app/" } },
+    ]);
     expect(result.current.recentProjects.map((p) => p.id)).toEqual(["/work/app/"]);
     expect(native.callsOf("scan_directory")).toEqual([{ path: "/work/app/" }]);
-    expect(result.current.scanResult).toMatchObject({ total_files: 2, total_lines: 16, total_comments: 2, total_code: 13 });
+    expect(result.current.scanResult).toMatchObject({
+      total_files: 2,
+      total_lines: 16,
+      total_comments: 2,
+      total_code: 13,
+    });
     await waitFor(() => expect(native.callsOf("get_loc_diff")).toEqual([{ path: "/work/app/" }]));
     await waitFor(() => expect(result.current.hasGit).toBe(true));
   });
@@ -266,7 +281,9 @@ describe("list operations", () => {
     act(() => void result.current.renameRecentProject("2", "  Second "));
     expect(result.current.recentProjects[1].name).toBe("Second");
     expect(result.current.projectName).toBe("Second");
-    await waitFor(() => expect(native.callsOf("upsert_project")).toEqual([{ project: { id: "2", name: "Second", path: "/2" } }]));
+    await waitFor(() =>
+      expect(native.callsOf("upsert_project")).toEqual([{ project: { id: "2", name: "Second", path: "/2" } }]),
+    );
   });
 
   it("a failed rename logs and reloads the list", async () => {
@@ -285,7 +302,13 @@ describe("list operations", () => {
     await act(async () => void (await result.current.openRecentProject(result.current.recentProjects[0])));
     expect(result.current.currentView).toBe("analysis");
     act(() => void result.current.deleteRecentProject("1"));
-    expect(result.current).toMatchObject({ currentView: "dashboard", projectPath: "", projectName: "Project", scanResult: undefined, hasGit: false });
+    expect(result.current).toMatchObject({
+      currentView: "dashboard",
+      projectPath: "",
+      projectName: "Project",
+      scanResult: undefined,
+      hasGit: false,
+    });
     expect(result.current.recentProjects.map((p) => p.id)).toEqual(["2", "3"]);
     await waitFor(() => expect(native.callsOf("delete_project")).toEqual([{ id: "1" }]));
   });

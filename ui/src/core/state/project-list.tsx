@@ -127,7 +127,15 @@ export function ProjectListProvider({ children }: { children?: ReactNode }) {
       renameRecentProject,
       deleteRecentProject,
     }),
-    [snapshot.data, isAutoScanning, saveProject, autoScanProjects, reorderRecentProjects, renameRecentProject, deleteRecentProject],
+    [
+      snapshot.data,
+      isAutoScanning,
+      saveProject,
+      autoScanProjects,
+      reorderRecentProjects,
+      renameRecentProject,
+      deleteRecentProject,
+    ],
   );
 
   return <ProjectListContext.Provider value={value}>{children}</ProjectListContext.Provider>;

@@ -44,10 +44,12 @@ export function useProjectOpening(): ProjectOpening {
       const scanned = await attempt("Failed to scan project path:", async () => {
         if (cached) {
           open(cached);
-          cache.run(key, () => fetchScan(trimmed, PROJECT_SCAN_PROGRESS), true).then(
-            (fresh) => current.refresh(trimmed, fresh),
-            () => {},
-          );
+          cache
+            .run(key, () => fetchScan(trimmed, PROJECT_SCAN_PROGRESS), true)
+            .then(
+              (fresh) => current.refresh(trimmed, fresh),
+              () => {},
+            );
         } else {
           const scan = await cache.run(key, () => fetchScan(trimmed, PROJECT_SCAN_PROGRESS));
           if (current.isRequested(trimmed)) open(scan);

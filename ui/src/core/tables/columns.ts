@@ -43,7 +43,8 @@ export interface Column<Row, Id extends string = string> {
 export const headerOf = <Row>(column: Column<Row>, format: TableFormat): string =>
   column.headers?.[format] ?? column.header;
 
-export const alignOf = <Row>(column: Column<Row>, format: TableFormat): Align => column.aligns?.[format] ?? column.align;
+export const alignOf = <Row>(column: Column<Row>, format: TableFormat): Align =>
+  column.aligns?.[format] ?? column.align;
 
 /** The columns a format shows, in order. */
 export const columnsFor = <Row, Id extends string>(

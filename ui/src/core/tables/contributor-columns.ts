@@ -4,21 +4,20 @@ import type { Contributor } from "@/core/figures/contributors-model";
 import { count, percent, ratio, text, type Column, type TableFormat } from "./columns";
 
 export type ContributorColumnId =
-  | "contributor"
-  | "commits"
-  | "commitShare"
-  | "lines"
-  | "lineShare"
-  | "linesPerCommit"
-  | "firstCommit"
-  | "lastCommit";
+  "contributor" | "commits" | "commitShare" | "lines" | "lineShare" | "linesPerCommit" | "firstCommit" | "lastCommit";
 
 const TEXT_REPORTS: readonly TableFormat[] = ["markdown", "latex"];
 
 export const CONTRIBUTOR_COLUMNS: readonly Column<Omit<Contributor, "key">, ContributorColumnId>[] = [
   { id: "contributor", header: "Contributor", align: "left", cell: (c) => text(c.pseudo) },
   { id: "commits", header: "Commits", align: "right", cell: (c) => count(c.commits) },
-  { id: "commitShare", header: "Commit %", align: "right", shownIn: TEXT_REPORTS, cell: (c) => percent(c.commit_percentage) },
+  {
+    id: "commitShare",
+    header: "Commit %",
+    align: "right",
+    shownIn: TEXT_REPORTS,
+    cell: (c) => percent(c.commit_percentage),
+  },
   { id: "lines", header: "Lines", align: "right", cell: (c) => count(c.lines) },
   { id: "lineShare", header: "Line %", align: "right", shownIn: TEXT_REPORTS, cell: (c) => percent(c.line_percentage) },
   {
@@ -30,6 +29,18 @@ export const CONTRIBUTOR_COLUMNS: readonly Column<Omit<Contributor, "key">, Cont
     aligns: { latex: "left" },
     cell: (c) => ratio(c.lines_per_commit),
   },
-  { id: "firstCommit", header: "First commit", align: "left", shownIn: TEXT_REPORTS, cell: (c) => text(c.first_commit_date) },
-  { id: "lastCommit", header: "Last commit", align: "left", shownIn: TEXT_REPORTS, cell: (c) => text(c.last_commit_date) },
+  {
+    id: "firstCommit",
+    header: "First commit",
+    align: "left",
+    shownIn: TEXT_REPORTS,
+    cell: (c) => text(c.first_commit_date),
+  },
+  {
+    id: "lastCommit",
+    header: "Last commit",
+    align: "left",
+    shownIn: TEXT_REPORTS,
+    cell: (c) => text(c.last_commit_date),
+  },
 ];

@@ -20,7 +20,13 @@ export const SUMMARY_COLUMNS: readonly Column<Omit<SummaryRow, "key">, SummaryCo
     align: "right",
     cell: (row) => count(row.totalLines),
   },
-  { id: "mean", header: "Mean", headers: { view: "Mean (lines/file)" }, align: "right", cell: (row) => statistic(row.mean) },
+  {
+    id: "mean",
+    header: "Mean",
+    headers: { view: "Mean (lines/file)" },
+    align: "right",
+    cell: (row) => statistic(row.mean),
+  },
   {
     id: "median",
     header: "Median",
