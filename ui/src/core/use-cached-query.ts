@@ -23,12 +23,15 @@ const noSubscription = () => () => {};
  * (the view opens, the project changes) the fetch runs through the cache without
  * forcing, so a request in flight is shared and cached data are refreshed. A failure
  * shows only while the entry holds no data; an empty message becomes `fallbackMessage`.
+ * With `fresh`, cached data are not shown: the state stays "loading" until this
+ * view's own request has answered (for data another program may have changed).
  */
 export function useCachedQuery<T>(
   key: string | undefined,
   fetch: () => Promise<T>,
   fallbackMessage: string,
   given?: QueryCache,
+  { fresh = false }: { fresh?: boolean } = {},
 ): CachedQueryState<T> {
   const cache = useQueryCache(given);
   const subscribe = useCallback(
@@ -57,6 +60,7 @@ export function useCachedQuery<T>(
   }, [cache, key, fetchRef]);
 
   if (!key) return { status: "idle" };
+  if (fresh && settled?.key !== key) return { status: "loading" };
   if (snapshot.data !== undefined) return { status: "ready", data: snapshot.data };
   if (snapshot.loading || settled?.key !== key) return { status: "loading" };
   const message = settled.failure ?? snapshot.error ?? "";

@@ -52,6 +52,15 @@ describe("useCachedQuery", () => {
     expect(result.current).toEqual({ status: "ready", data: "new" });
   });
 
+  it("when asked for fresh data, waits for its own answer instead of showing the cached one", async () => {
+    cache.set("k", "old");
+    const answer = deferred<string>();
+    const { result } = renderHook(() => useCachedQuery("k", () => answer.promise, "fallback", cache, { fresh: true }));
+    expect(result.current).toEqual({ status: "loading" });
+    await act(async () => answer.resolve("new"));
+    expect(result.current).toEqual({ status: "ready", data: "new" });
+  });
+
   it("shares a request already in flight", async () => {
     const answer = deferred<string>();
     void cache.run("k", () => answer.promise);

@@ -15,9 +15,10 @@ export const fetchScanSettings = (): Promise<ScanSettings> =>
     return { ...DEFAULT_SCAN_SETTINGS };
   });
 
-/** The settings, undefined until they have been read once. */
+/** The settings as stored now, undefined until this opening's read has answered. */
 export function useScanSettings(cache?: QueryCache): ScanSettings | undefined {
-  const state = useCachedQuery(SCAN_SETTINGS_KEY, fetchScanSettings, "", cache);
+  // The store's file is the truth and may have changed since the last read.
+  const state = useCachedQuery(SCAN_SETTINGS_KEY, fetchScanSettings, "", cache, { fresh: true });
   return state.status === "ready" ? state.data : undefined;
 }
 
