@@ -1,5 +1,6 @@
 // Tables as data: one list of columns (header, alignment, cell) per table, read
 // by the views and by each text report, which differ only in how they write a cell.
+import { formatOneDecimal, formatPercent } from "@/core/format";
 
 /** Where a table is written. */
 export type TableFormat = "view" | "html" | "markdown" | "latex";
@@ -25,6 +26,30 @@ export const statistic = (value: number): Cell => ({ kind: "statistic", value })
 export const ratio = (value: number): Cell => ({ kind: "ratio", value });
 export const percent = (value: number): Cell => ({ kind: "percent", value });
 export const color = (value: string): Cell => ({ kind: "color", value });
+
+/** How a format writes the numbers that differ between formats. */
+export interface Notation {
+  count: (value: number) => string;
+  statistic: (value: number) => string;
+}
+
+/** The cell as plain text: ratios with one decimal, percentages with one decimal and "%". */
+export function cellText(cell: Cell, notation: Notation): string {
+  switch (cell.kind) {
+    case "text":
+      return cell.text;
+    case "count":
+      return notation.count(cell.value);
+    case "statistic":
+      return notation.statistic(cell.value);
+    case "ratio":
+      return formatOneDecimal(cell.value);
+    case "percent":
+      return formatPercent(cell.value);
+    case "color":
+      return cell.value;
+  }
+}
 
 export interface Column<Row, Id extends string = string> {
   id: Id;
