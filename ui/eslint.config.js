@@ -3,6 +3,7 @@
 // state) imports nothing above it; components/ui may import core; a feature
 // (frame, overview, history, home, export) imports core and components/ui but
 // never another feature; app/ composes them all. src/test holds test helpers.
+// No import circle anywhere.
 import js from "@eslint/js";
 import { createTypeScriptImportResolver } from "eslint-import-resolver-typescript";
 import { importX } from "eslint-plugin-import-x";
@@ -29,6 +30,28 @@ const LAYER_ZONES = [
     target: folder("core"),
     from: [...FEATURES.map(folder), folder("app"), folder("components")],
     message: "core/ is the ground floor: it imports nothing above it.",
+  },
+  // Inside core, from the bottom: its own modules (bridge, cache, utilities), then
+  // figures and the tables over them, and the queries with the state over those.
+  {
+    target: "./src/core/*.{ts,tsx}",
+    from: ["figures", "tables", "queries", "state"].map((name) => folder(`core/${name}`)),
+    message: "core/'s own modules stand below its sub-folders.",
+  },
+  {
+    target: folder("core/figures"),
+    from: ["tables", "queries", "state"].map((name) => folder(`core/${name}`)),
+    message: "Figures are pure computations over core/'s own modules.",
+  },
+  {
+    target: folder("core/tables"),
+    from: ["queries", "state"].map((name) => folder(`core/${name}`)),
+    message: "Column lists stand on the figures and core/'s own modules.",
+  },
+  {
+    target: folder("core/queries"),
+    from: [folder("core/state"), folder("core/tables")],
+    message: "Queries read data; the state is built over them.",
   },
   {
     target: folder("test"),
