@@ -1,12 +1,15 @@
 // The sidebar with 500 saved projects: first render, a drag reorder, opening the
 // context menu and a rename, each against rendering 500 plain list items in the same run.
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { it } from "vitest";
+import { it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { QueryCache } from "@/core/query-cache";
 import { App } from "@/app/App";
 import { createFakeNative } from "@/test/fake-native";
 import { printRows } from "./measure";
+
+// The home view behind the sidebar draws canvas charts, which jsdom lacks.
+vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
 
 const PROJECTS = 500;
 
