@@ -3,8 +3,6 @@
 
 export type Result<T = void> = { ok: true; value: T } | { ok: false; error: string };
 
-export const ok = <T>(value: T): Result<T> => ({ ok: true, value });
-
 /** Success without a value. */
 export const DONE: Result = { ok: true, value: undefined };
 
