@@ -9,19 +9,19 @@
 //     bench.printRows('My view', [{ name: 'something', ms, ref, refName: 'the reference' }]);
 //     await app.quit();
 //   }
-import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { repoRoot } from '../../e2e/lib/app.js';
-import { startFrame, seedProjects, rowElement, element, byTestId, waitFor, keysFor } from '../../e2e/lib/frame.js';
+import { existsSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { repoRoot } from "../../e2e/lib/app.js";
+import { startFrame, seedProjects, rowElement, element, byTestId, waitFor, keysFor } from "../../e2e/lib/frame.js";
 
 export { byTestId, element, keysFor, rowElement, waitFor };
 // The driver's package lives with the e2e tests; cases get its Key and By here.
-export const { Key, By } = createRequire(join(repoRoot, 'e2e/package.json'))('selenium-webdriver');
+export const { Key, By } = createRequire(join(repoRoot, "e2e/package.json"))("selenium-webdriver");
 
 /** Where generated projects live between runs. */
-export const dataDir = process.env.BENCH_DATA ?? join(tmpdir(), 'tallyra-bench-data');
+export const dataDir = process.env.BENCH_DATA ?? join(tmpdir(), "tallyra-bench-data");
 
 /**
  * The folder `name` under the data folder, built once by `build(path)` (sync or
@@ -35,7 +35,7 @@ export async function cachedFolder(name, build) {
   mkdirSync(path, { recursive: true });
   const started = Date.now();
   await build(path);
-  writeFileSync(marker, '');
+  writeFileSync(marker, "");
   console.log(`(built ${path} in ${((Date.now() - started) / 1000).toFixed(1)} s)`);
   return path;
 }
@@ -47,7 +47,10 @@ export async function cachedFolder(name, build) {
 export async function startPage({ projects = [], env } = {}) {
   const app = await startFrame({ env });
   try {
-    await seedProjects(app, projects.map(({ name, path }) => ({ id: path, name, path })));
+    await seedProjects(
+      app,
+      projects.map(({ name, path }) => ({ id: path, name, path })),
+    );
     await steadyFrames(app);
   } catch (error) {
     await app.quit();
@@ -63,12 +66,12 @@ export async function startPage({ projects = [], env } = {}) {
  */
 export function steadyFrames(app) {
   return inPage(app, async () => {
-    for (const started = performance.now(); performance.now() - started < 60_000; ) {
+    for (const started = performance.now(); performance.now() - started < 60_000;) {
       const stop = window.__bench.watchFrames();
       await new Promise((resolve) => setTimeout(resolve, 500));
       if (stop().frames >= 20) return;
     }
-    throw new Error('the page does not draw steadily');
+    throw new Error("the page does not draw steadily");
   });
 }
 
@@ -77,7 +80,8 @@ function pageTools() {
   if (window.__bench) return;
   const bench = {
     /** Resolves once the next frame is painted (a task queued from requestAnimationFrame runs after the paint). */
-    nextPaint: () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0))),
+    nextPaint: () =>
+      new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0))),
     /** Resolves with condition()'s first truthy value, checked on every change of the page and every 50 ms. */
     until(condition, timeout = 600_000) {
       return new Promise((resolve, reject) => {
@@ -100,7 +104,12 @@ function pageTools() {
           if (performance.now() - started > timeout) finish(reject, new Error(`timed out waiting for ${condition}`));
         };
         observer = new MutationObserver(check);
-        observer.observe(document.documentElement, { subtree: true, childList: true, attributes: true, characterData: true });
+        observer.observe(document.documentElement, {
+          subtree: true,
+          childList: true,
+          attributes: true,
+          characterData: true,
+        });
         timer = setInterval(check, 50);
         check();
       });
@@ -134,7 +143,11 @@ function pageTools() {
         handler.postMessage = (message) => {
           const { command: name } = JSON.parse(message);
           const reply = post(message);
-          if (bench.answers[name]) reply.then((text) => bench.answers[name].push({ at: performance.now(), text }), () => {});
+          if (bench.answers[name])
+            reply.then(
+              (text) => bench.answers[name].push({ at: performance.now(), text }),
+              () => {},
+            );
           return reply;
         };
         handler.__benchWrapped = true;
@@ -179,9 +192,9 @@ export function printRows(title, rows) {
   const lines = [`\n${title}`];
   for (const { name, ms, ref, refName, goal } of rows) {
     let line = `  ${name.padEnd(58)} ${ms.toFixed(1).padStart(9)} ms`;
-    line += goal === undefined ? ''.padEnd(16) : `  ${ms <= goal ? 'ok  ' : 'OVER'} < ${String(goal).padEnd(6)}`;
+    line += goal === undefined ? "".padEnd(16) : `  ${ms <= goal ? "ok  " : "OVER"} < ${String(goal).padEnd(6)}`;
     if (ref !== undefined) line += `  ${(ms / ref).toFixed(2).padStart(7)}x ${refName} (${ref.toFixed(1)} ms)`;
     lines.push(line);
   }
-  console.log(lines.join('\n'));
+  console.log(lines.join("\n"));
 }

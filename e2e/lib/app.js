@@ -10,22 +10,23 @@
 //   await app.quit();
 //
 // scripts/e2e.sh provides the display and the driver (TALLYRA_WEBDRIVER_URL).
-import { Agent } from 'node:http';
-import { Builder } from 'selenium-webdriver';
-import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync, existsSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve, dirname } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { Agent } from "node:http";
+import { Builder } from "selenium-webdriver";
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync, existsSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve, dirname } from "node:path";
+import { fileURLToPath } from "node:url";
 
-export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-export const binary = process.env.TALLYRA_BINARY ?? join(repoRoot, 'build/tallyra');
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+export const binary = process.env.TALLYRA_BINARY ?? join(repoRoot, "build/tallyra");
 export const buildDir = dirname(binary);
-export const artifactsDir = process.env.TALLYRA_ARTIFACTS ?? join(repoRoot, 'artifacts/e2e');
+export const artifactsDir = process.env.TALLYRA_ARTIFACTS ?? join(repoRoot, "artifacts/e2e");
 /** scripts/e2e.sh sends the driver's output here; it holds the page's console too. */
-export const driverLog = join(artifactsDir, 'webdriver.log');
+export const driverLog = join(artifactsDir, "webdriver.log");
 
 const driverLogSize = () => (existsSync(driverLog) ? statSync(driverLog).size : 0);
-const driverLogSince = (offset) => (existsSync(driverLog) ? readFileSync(driverLog).subarray(offset).toString('utf8') : '');
+const driverLogSince = (offset) =>
+  existsSync(driverLog) ? readFileSync(driverLog).subarray(offset).toString("utf8") : "";
 
 // The web view's processes may still write into the home for a moment after the
 // window closed; removal retries instead of failing on a folder that just filled.
@@ -36,11 +37,11 @@ const SESSION_START_MS = 60_000;
 
 /** A fresh temporary home with its configuration and data folders. */
 export function makeHome() {
-  const root = mkdtempSync(join(tmpdir(), 'tallyra-e2e-'));
-  const home = join(root, 'home');
-  mkdirSync(join(home, '.config'), { recursive: true });
-  mkdirSync(join(home, '.local/share'), { recursive: true });
-  return { root, home, configHome: join(home, '.config'), dataHome: join(home, '.local/share') };
+  const root = mkdtempSync(join(tmpdir(), "tallyra-e2e-"));
+  const home = join(root, "home");
+  mkdirSync(join(home, ".config"), { recursive: true });
+  mkdirSync(join(home, ".local/share"), { recursive: true });
+  return { root, home, configHome: join(home, ".config"), dataHome: join(home, ".local/share") };
 }
 
 function shellQuote(text) {
@@ -50,16 +51,16 @@ function shellQuote(text) {
 // The driver starts the program with its own environment; a small wrapper
 // gives each session the environment it asks for.
 function writeLauncher(dir, env) {
-  const lines = ['#!/bin/sh'];
+  const lines = ["#!/bin/sh"];
   for (const [key, value] of Object.entries(env)) {
     lines.push(value === undefined || value === null ? `unset ${key}` : `export ${key}=${shellQuote(value)}`);
   }
   // The program keeps this shell's process id; note it and the start time.
-  lines.push(`echo $$ > ${shellQuote(join(dir, 'pid'))}`);
-  lines.push(`date +%s%N > ${shellQuote(join(dir, 'launched-at'))}`);
+  lines.push(`echo $$ > ${shellQuote(join(dir, "pid"))}`);
+  lines.push(`date +%s%N > ${shellQuote(join(dir, "launched-at"))}`);
   lines.push(`exec ${shellQuote(binary)} "$@"`);
-  const path = join(dir, 'launch-tallyra.sh');
-  writeFileSync(path, lines.join('\n') + '\n');
+  const path = join(dir, "launch-tallyra.sh");
+  writeFileSync(path, lines.join("\n") + "\n");
   chmodSync(path, 0o755);
   return path;
 }
@@ -72,7 +73,7 @@ function writeLauncher(dir, env) {
  */
 export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {}) {
   const serverUrl = process.env.TALLYRA_WEBDRIVER_URL;
-  if (!serverUrl) throw new Error('TALLYRA_WEBDRIVER_URL is not set: run the tests through scripts/e2e.sh');
+  if (!serverUrl) throw new Error("TALLYRA_WEBDRIVER_URL is not set: run the tests through scripts/e2e.sh");
   const programEnv = {
     HOME: home.home,
     XDG_CONFIG_HOME: home.configHome,
@@ -92,12 +93,19 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
     const session = new Builder()
       .usingServer(serverUrl)
       .usingHttpAgent(agent)
-      .withCapabilities({ browserName: 'Tallyra', 'webkitgtk:browserOptions': { binary: launcher, args: ['--automation'] } })
+      .withCapabilities({
+        browserName: "Tallyra",
+        "webkitgtk:browserOptions": { binary: launcher, args: ["--automation"] },
+      })
       .build();
     const timeout = new Promise((_, reject) => {
       timer = setTimeout(() => {
         agent.destroy();
-        reject(new Error(`the window did not start within ${SESSION_START_MS / 1000} s; driver log: ${driverLogSince(logOffset).trim()}`));
+        reject(
+          new Error(
+            `the window did not start within ${SESSION_START_MS / 1000} s; driver log: ${driverLogSince(logOffset).trim()}`,
+          ),
+        );
       }, SESSION_START_MS);
     });
     const started = Promise.resolve(session);
@@ -105,7 +113,7 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
     driver = await Promise.race([started, timeout]);
     clearTimeout(timer);
     await driver.manage().setTimeouts({ script: 60_000 });
-    await driver.wait(async () => (await driver.executeScript('return document.readyState')) === 'complete', 30_000);
+    await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 30_000);
   } catch (error) {
     clearTimeout(timer);
     await driver?.quit().catch(() => {});
@@ -130,21 +138,24 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
     home,
     startedAt,
     /** The program's process id. */
-    pid: () => Number(readFileSync(join(home.root, 'pid'), 'utf8')),
+    pid: () => Number(readFileSync(join(home.root, "pid"), "utf8")),
     /** When the program was started, in milliseconds since the epoch. */
-    launchedAt: () => Number(readFileSync(join(home.root, 'launched-at'), 'utf8')) / 1e6,
-    invoke: (command, args = {}) => call('invoke', { command, args }),
+    launchedAt: () => Number(readFileSync(join(home.root, "launched-at"), "utf8")) / 1e6,
+    invoke: (command, args = {}) => call("invoke", { command, args }),
     /** The page's console lines printed since this session started ("CONSOLE ERROR ..." and so on). */
-    consoleLines: () => driverLogSince(logOffset).split('\n').filter((line) => line.includes('CONSOLE ')),
-    shell: (op, params = {}) => call('shell', { op, ...params }),
+    consoleLines: () =>
+      driverLogSince(logOffset)
+        .split("\n")
+        .filter((line) => line.includes("CONSOLE ")),
+    shell: (op, params = {}) => call("shell", { op, ...params }),
     async screenshot(name) {
       mkdirSync(artifactsDir, { recursive: true });
       // Let the page paint what it has just changed.
       await driver.executeAsyncScript(
-        'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));',
+        "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));",
       );
       const path = join(artifactsDir, `${name}.png`);
-      writeFileSync(path, await driver.takeScreenshot(), 'base64');
+      writeFileSync(path, await driver.takeScreenshot(), "base64");
       return path;
     },
     async quit({ keepHome = false } = {}) {

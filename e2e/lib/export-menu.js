@@ -1,6 +1,6 @@
 // Helpers for tests of the export menu: opening a saved project's analysis,
 // choosing a format and waiting for the export's console verdict.
-import { byTestId, element, rowElement, textOf, waitFor } from './frame.js';
+import { byTestId, element, rowElement, textOf, waitFor } from "./frame.js";
 
 /** The page's "Export successful" and "Export failed: ..." console lines so far. */
 export const exportLines = (app) => app.consoleLines().filter((line) => /Export (successful|failed:)/.test(line));
@@ -8,12 +8,17 @@ export const exportLines = (app) => app.consoleLines().filter((line) => /Export 
 /** Opens a saved project and waits for its analysis with the export button. */
 export async function openProject(app, id, name, hasGit) {
   await (await rowElement(app.driver, id)).click();
-  await waitFor(app.driver, async () => (await textOf(app.driver, 'analysis-project-name')) === name, `the analysis of ${name}`);
   await waitFor(
     app.driver,
-    async () => (await app.driver.findElements(byTestId(`analysis-view`))).length > 0 &&
-      (await (await element(app.driver, 'analysis-view')).getAttribute('data-has-git')) === String(hasGit),
-    `git history ${hasGit ? 'found' : 'absent'}`,
+    async () => (await textOf(app.driver, "analysis-project-name")) === name,
+    `the analysis of ${name}`,
+  );
+  await waitFor(
+    app.driver,
+    async () =>
+      (await app.driver.findElements(byTestId(`analysis-view`))).length > 0 &&
+      (await (await element(app.driver, "analysis-view")).getAttribute("data-has-git")) === String(hasGit),
+    `git history ${hasGit ? "found" : "absent"}`,
   );
 }
 
@@ -25,8 +30,8 @@ export const menuItems = (app) =>
 
 /** Opens the menu (unless open) and chooses the format. */
 export async function chooseFormat(app, id, screenshot) {
-  if (!(await menuItems(app))) await (await element(app.driver, 'export-button')).click();
-  await element(app.driver, 'export-menu');
+  if (!(await menuItems(app))) await (await element(app.driver, "export-button")).click();
+  await element(app.driver, "export-menu");
   if (screenshot) await app.screenshot(screenshot);
   await (await element(app.driver, `export-option-${id}`)).click();
 }
@@ -36,6 +41,10 @@ export async function exportThroughMenu(app, id, screenshot, timeout = 30_000) {
   const before = exportLines(app).length;
   await chooseFormat(app, id, screenshot);
   await waitFor(app.driver, async () => exportLines(app).length > before, `the ${id} export's console line`, timeout);
-  await waitFor(app.driver, async () => (await (await element(app.driver, 'export-button')).isEnabled()), 'the export button enabled again');
+  await waitFor(
+    app.driver,
+    async () => await (await element(app.driver, "export-button")).isEnabled(),
+    "the export button enabled again",
+  );
   return exportLines(app).slice(before);
 }

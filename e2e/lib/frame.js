@@ -1,12 +1,12 @@
 // Helpers for tests that use the front end's frame: finding its parts by their
 // data-testid hooks, waiting for the page to settle, reading the project rows,
 // and dragging rows with the real X pointer.
-import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { join } from 'node:path';
-import { By, Key } from 'selenium-webdriver';
-import { buildDir, startApp } from './app.js';
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { By, Key } from "selenium-webdriver";
+import { buildDir, startApp } from "./app.js";
 
 export const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 
@@ -24,7 +24,7 @@ export async function element(driver, id, timeout = 10_000) {
 export async function startFrame(options) {
   const app = await startApp(options);
   try {
-    await element(app.driver, 'app-frame');
+    await element(app.driver, "app-frame");
   } catch (error) {
     await app.quit();
     throw error;
@@ -40,7 +40,10 @@ export const isPresent = async (driver, id) => (await driver.findElements(byTest
  * (overflow hidden), so this reads textContent instead.
  */
 export const textOf = (driver, id) =>
-  driver.executeScript(`return document.querySelector('[data-testid="' + arguments[0] + '"]')?.textContent ?? null`, id);
+  driver.executeScript(
+    `return document.querySelector('[data-testid="' + arguments[0] + '"]')?.textContent ?? null`,
+    id,
+  );
 
 /** What the frame shows: its view, compact flag and the sidebar's state. */
 export const frameState = (driver) =>
@@ -71,13 +74,17 @@ export const projectRows = (driver) =>
 export const rowIds = async (driver) => (await projectRows(driver)).map((row) => row.id);
 
 /** Waits until the sidebar lists exactly these project ids, in this order. */
-export async function waitForRowIds(driver, ids, message = 'project rows') {
+export async function waitForRowIds(driver, ids, message = "project rows") {
   let last;
   try {
-    await waitFor(driver, async () => {
-      last = await rowIds(driver);
-      return JSON.stringify(last) === JSON.stringify(ids);
-    }, message);
+    await waitFor(
+      driver,
+      async () => {
+        last = await rowIds(driver);
+        return JSON.stringify(last) === JSON.stringify(ids);
+      },
+      message,
+    );
   } catch {
     assert.deepEqual(last, ids, message);
   }
@@ -86,8 +93,29 @@ export async function waitForRowIds(driver, ids, message = 'project rows') {
 // WebKitWebDriver types every character with its unshifted key ("A" arrives as
 // "a", "_" as "-") and treats Shift as a toggle. So shifted characters of a US
 // keyboard are typed as their key between two Shift presses.
-const SHIFTED = { '~': '`', '!': '1', '@': '2', '#': '3', $: '4', '%': '5', '^': '6', '&': '7', '*': '8', '(': '9', ')': '0',
-  _: '-', '+': '=', '{': '[', '}': ']', '|': '\\', ':': ';', '"': "'", '<': ',', '>': '.', '?': '/' };
+const SHIFTED = {
+  "~": "`",
+  "!": "1",
+  "@": "2",
+  "#": "3",
+  $: "4",
+  "%": "5",
+  "^": "6",
+  "&": "7",
+  "*": "8",
+  "(": "9",
+  ")": "0",
+  _: "-",
+  "+": "=",
+  "{": "[",
+  "}": "]",
+  "|": "\\",
+  ":": ";",
+  '"': "'",
+  "<": ",",
+  ">": ".",
+  "?": "/",
+};
 
 /** The keys to send (element.sendKeys) so that the field receives exactly `text`. */
 export function keysFor(text) {
@@ -104,26 +132,29 @@ export const rowElement = (driver, id) => driver.findElement(By.css(rowSelector(
 export async function reload(driver, ids) {
   // A mark on the old page tells it apart from the new one: the refresh may
   // return while the old page still answers.
-  await driver.executeScript('window.__tallyraBeforeReload = true');
+  await driver.executeScript("window.__tallyraBeforeReload = true");
   await driver.navigate().refresh();
   await waitFor(
     driver,
     async () =>
-      !(await driver.executeScript('return window.__tallyraBeforeReload === true')) &&
+      !(await driver.executeScript("return window.__tallyraBeforeReload === true")) &&
       (await frameState(driver)) !== null,
-    'the frame after a reload',
+    "the frame after a reload",
   );
-  if (ids) await waitForRowIds(driver, ids, 'rows after a reload');
+  if (ids) await waitForRowIds(driver, ids, "rows after a reload");
 }
 
 /** Saves projects straight through the store commands, in this order, and shows them. */
 export async function seedProjects(app, projects) {
-  for (const project of projects) await app.invoke('upsert_project', { project });
-  await app.invoke('set_projects_order', { projects });
-  await reload(app.driver, projects.map((p) => p.id));
+  for (const project of projects) await app.invoke("upsert_project", { project });
+  await app.invoke("set_projects_order", { projects });
+  await reload(
+    app.driver,
+    projects.map((p) => p.id),
+  );
 }
 
-export const pointerTool = join(buildDir, 'e2e/tools/xtest_pointer');
+export const pointerTool = join(buildDir, "e2e/tools/xtest_pointer");
 export const hasPointerTool = existsSync(pointerTool);
 const pointer = (...args) => execFileSync(pointerTool, args.map(String));
 
@@ -148,9 +179,9 @@ const rowStyle = (driver, id) =>
  */
 export async function rightClickRow(driver, id) {
   const [x, y] = await rowCentre(driver, id);
-  pointer('move', x, y);
-  pointer('down', 3);
-  pointer('up', 3);
+  pointer("move", x, y);
+  pointer("down", 3);
+  pointer("up", 3);
 }
 
 /**
@@ -161,37 +192,45 @@ export async function rightClickRow(driver, id) {
  * WebDriver's simulated input starts the page's drag but cannot move a GTK drag,
  * so this goes through the X server (e2e/tools/xtest_pointer).
  */
-export async function dragRow(driver, id, over, release = 'row') {
+export async function dragRow(driver, id, over, release = "row") {
   const [x, y] = await rowCentre(driver, id);
-  pointer('move', x, y);
-  pointer('down');
+  pointer("move", x, y);
+  pointer("down");
   // Several small moves past GTK's drag threshold: a single jump is now and
   // then taken before the press and starts no drag.
   for (const step of [4, 8, 12, 16]) {
     await driver.sleep(20);
-    pointer('move', x + 2, y + step);
+    pointer("move", x + 2, y + step);
   }
-  await waitFor(driver, async () => (await rowStyle(driver, id)).opacity === '0.45', `the drag of ${id} starts`);
+  await waitFor(driver, async () => (await rowStyle(driver, id)).opacity === "0.45", `the drag of ${id} starts`);
   for (const target of over) {
     const [tx, ty] = await rowCentre(driver, target);
     // GTK drops a drag's motion that comes while it still waits for the page's
     // answer to the previous one, so the pointer keeps moving a pixel either way
     // until the page marks the row, as a hand on a real mouse does.
     let nudge = 0;
-    await waitFor(driver, async () => {
-      pointer('move', tx + (nudge++ % 2), ty);
-      return (await rowStyle(driver, target)).ring.includes('0.45');
-    }, `${target} is the drop target`);
+    await waitFor(
+      driver,
+      async () => {
+        pointer("move", tx + (nudge++ % 2), ty);
+        return (await rowStyle(driver, target)).ring.includes("0.45");
+      },
+      `${target} is the drop target`,
+    );
   }
-  if (release === 'self') pointer('move', x, y);
-  if (release === 'outside') {
+  if (release === "self") pointer("move", x, y);
+  if (release === "outside") {
     const [cx, cy] = await driver.executeScript(
       `const box = document.querySelector('[data-testid="content-area"]').getBoundingClientRect();
        return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`,
     );
-    pointer('move', cx, cy);
+    pointer("move", cx, cy);
   }
-  pointer('up');
+  pointer("up");
   // The drag state is cleared when the drag ends, however it ended.
-  await waitFor(driver, async () => (await rowStyle(driver, id).catch(() => ({ opacity: '1' }))).opacity === '1', `the drag of ${id} ends`);
+  await waitFor(
+    driver,
+    async () => (await rowStyle(driver, id).catch(() => ({ opacity: "1" }))).opacity === "1",
+    `the drag of ${id} ends`,
+  );
 }

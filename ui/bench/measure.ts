@@ -32,7 +32,10 @@ export interface Row {
 }
 
 export function printRows(title: string, rows: Row[]): void {
-  const lines = [`\n${title}`, `${"case".padEnd(52)} ${"ms".padStart(9)} ${"× ref".padStart(8)} ${"budget".padStart(10)}`];
+  const lines = [
+    `\n${title}`,
+    `${"case".padEnd(52)} ${"ms".padStart(9)} ${"× ref".padStart(8)} ${"budget".padStart(10)}`,
+  ];
   for (const row of rows) {
     const budget = row.budget === undefined ? "" : `${row.ms <= row.budget ? "ok" : "OVER"} ${row.budget}`;
     lines.push(

@@ -1,19 +1,26 @@
 // The sidebar with 500 saved projects: first render, a drag reorder, opening the
 // context menu and a rename, each against rendering 500 plain list items in the same run.
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { it } from "vitest";
+import { it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
-import { MainContextProvider } from "@/core/main-context";
 import { QueryCache } from "@/core/query-cache";
-import { AppFrame } from "@/frame/AppFrame";
+import { App } from "@/app/App";
 import { createFakeNative } from "@/test/fake-native";
 import { printRows } from "./measure";
+
+// The home view behind the sidebar draws canvas charts, which jsdom lacks.
+vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
 
 const PROJECTS = 500;
 
 function dataTransfer() {
   const data = new Map<string, string>();
-  return { setData: (t: string, v: string) => void data.set(t, v), getData: (t: string) => data.get(t) ?? "", effectAllowed: "", dropEffect: "" };
+  return {
+    setData: (t: string, v: string) => void data.set(t, v),
+    getData: (t: string) => data.get(t) ?? "",
+    effectAllowed: "",
+    dropEffect: "",
+  };
 }
 
 async function time(run: () => void | Promise<void>): Promise<number> {
@@ -26,7 +33,11 @@ async function time(run: () => void | Promise<void>): Promise<number> {
 
 it("sidebar with 500 projects", async () => {
   const native = createFakeNative();
-  native.projects = Array.from({ length: PROJECTS }, (_, i) => ({ id: `/w/p${i}`, name: `Project ${i}`, path: `/w/p${i}` }));
+  native.projects = Array.from({ length: PROJECTS }, (_, i) => ({
+    id: `/w/p${i}`,
+    name: `Project ${i}`,
+    path: `/w/p${i}`,
+  }));
   setTransport(native.transport);
   Object.defineProperty(window, "innerWidth", { configurable: true, value: 1600 });
 
@@ -42,11 +53,7 @@ it("sidebar with 500 projects", async () => {
   cleanup();
 
   const renderStart = performance.now();
-  render(
-    <MainContextProvider cache={new QueryCache()}>
-      <AppFrame />
-    </MainContextProvider>,
-  );
+  render(<App cache={new QueryCache()} />);
   await waitFor(
     () => {
       if (screen.queryAllByTestId("project-row").length !== PROJECTS) throw new Error("list not shown yet");
@@ -68,7 +75,9 @@ it("sidebar with 500 projects", async () => {
   });
   const rename =
     (await time(() => void fireEvent.click(screen.getByTestId("context-menu-rename")))) +
-    (await time(() => void fireEvent.change(screen.getByTestId("project-rename-input"), { target: { value: "Renamed" } }))) +
+    (await time(
+      () => void fireEvent.change(screen.getByTestId("project-rename-input"), { target: { value: "Renamed" } }),
+    )) +
     (await time(() => void fireEvent.keyDown(screen.getByTestId("project-rename-input"), { key: "Enter" })));
 
   printRows(`Sidebar (${PROJECTS} projects, jsdom)`, [

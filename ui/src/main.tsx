@@ -1,10 +1,5 @@
 import { createRoot } from "react-dom/client";
-import { MainContextProvider } from "@/core/main-context";
-import { AppFrame } from "@/frame/AppFrame";
+import { App } from "@/app/App";
 import "./index.css";
 
-createRoot(document.getElementById("root")!).render(
-  <MainContextProvider>
-    <AppFrame />
-  </MainContextProvider>,
-);
+createRoot(document.getElementById("root")!).render(<App />);

@@ -12,17 +12,38 @@ const port = Number(process.argv[2] ?? 5199);
 const projectCount = Number(process.argv[3] ?? 4);
 const TOKEN = "dev";
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".png": "image/png", ".svg": "image/svg+xml" };
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+};
 
 const store = {
-  projects: Array.from({ length: projectCount }, (_, i) => `project-${i + 1}`).map((name) => ({ id: `/home/dev/${name}`, name, path: `/home/dev/${name}` })),
+  projects: Array.from({ length: projectCount }, (_, i) => `project-${i + 1}`).map((name) => ({
+    id: `/home/dev/${name}`,
+    name,
+    path: `/home/dev/${name}`,
+  })),
   settings: { excluded_expressions: ["node_modules", "*.lock"], follow_symlinks: false },
 };
 
 function scan(path) {
-  const languages = [["TypeScript", 240], ["C++", 180], ["Markdown", 40], ["JSON", 25]];
+  const languages = [
+    ["TypeScript", 240],
+    ["C++", 180],
+    ["Markdown", 40],
+    ["JSON", 25],
+  ];
   return languages.flatMap(([language, count], l) =>
-    Array.from({ length: count }, (_, i) => ({ language, lines: 20 + ((i * 37 + l * 11) % 400), comments: i % 13, blank: i % 17, path: `${path}/src/${language}/${i}` })),
+    Array.from({ length: count }, (_, i) => ({
+      language,
+      lines: 20 + ((i * 37 + l * 11) % 400),
+      comments: i % 13,
+      blank: i % 17,
+      path: `${path}/src/${language}/${i}`,
+    })),
   );
 }
 
@@ -63,8 +84,13 @@ createServer(async (request, response) => {
     if (request.headers["x-tallyra-token"] !== TOKEN) return response.writeHead(401).end();
     const message = JSON.parse(await readBody(request));
     const body = url.pathname === "/api/invoke" ? commands[message.command] : undefined;
-    if (!body) return response.writeHead(422).end(JSON.stringify({ error: `command ${message.command ?? message.op} not found` }));
-    return response.writeHead(200, { "Content-Type": "application/json" }).end(JSON.stringify(body(message.args ?? {}) ?? null));
+    if (!body)
+      return response
+        .writeHead(422)
+        .end(JSON.stringify({ error: `command ${message.command ?? message.op} not found` }));
+    return response
+      .writeHead(200, { "Content-Type": "application/json" })
+      .end(JSON.stringify(body(message.args ?? {}) ?? null));
   }
   const file = normalize(join(root, url.pathname === "/" ? "index.html" : url.pathname));
   if (!file.startsWith(root)) return response.writeHead(403).end();

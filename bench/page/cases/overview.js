@@ -3,25 +3,25 @@
 // files explorer's search. The same steps on a 100-file project are the
 // references. Goals: first paint < 1 s, a keystroke < 50 ms.
 // Environment: ROUNDS (switches to the project per size; default 5).
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 
 const BIG = 200_000;
 const SMALL = 100;
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
-const EXTENSIONS = ['ts', 'go', 'py', 'rs', 'java', 'c', 'md', 'json', 'yaml', 'css', 'html', 'sh'];
-const FIGURES = 'tallyra:overview-figures';
+const EXTENSIONS = ["ts", "go", "py", "rs", "java", "c", "md", "json", "yaml", "css", "html", "sh"];
+const FIGURES = "tallyra:overview-figures";
 
 /** `count` files in folders of 100, twelve languages, 1 to 300 lines (every 97th up to 2,000). */
 export function writeProject(root, count) {
   let seed = 12345;
   const next = () => (seed = (seed * 1103515245 + 12345) >>> 0);
   for (let i = 0; i < count; i++) {
-    const folder = join(root, `pkg${Math.floor(i / 5000)}`, 'src', `module${Math.floor(i / 100) % 50}`);
+    const folder = join(root, `pkg${Math.floor(i / 5000)}`, "src", `module${Math.floor(i / 100) % 50}`);
     if (i % 100 === 0) mkdirSync(folder, { recursive: true });
     const lines = i % 97 === 0 ? 600 + (next() % 1400) : 1 + (next() % 300);
-    let text = '';
-    for (let l = 0; l < lines; l++) text += l % 7 === 0 ? '// c\n' : l % 5 === 0 ? '\n' : 'x = 1\n';
+    let text = "";
+    for (let l = 0; l < lines; l++) text += l % 7 === 0 ? "// c\n" : l % 5 === 0 ? "\n" : "x = 1\n";
     writeFileSync(join(folder, `file${i}.${EXTENSIONS[i % EXTENSIONS.length]}`), text);
   }
 }
@@ -31,41 +31,60 @@ export function writeProject(root, count) {
 function overviewShown(name) {
   if (document.querySelector('[data-testid="analysis-project-name"]')?.textContent !== name) return false;
   const tab = document.querySelector('[data-testid="overview-tab"][data-catalog="loaded"]');
-  const charts = tab ? [...tab.querySelectorAll('[data-chart]')] : [];
-  return charts.length > 0 && charts.every((chart) => chart.dataset.rendered === 'true');
+  const charts = tab ? [...tab.querySelectorAll("[data-chart]")] : [];
+  return charts.length > 0 && charts.every((chart) => chart.dataset.rendered === "true");
 }
 
 /** Clicks the project's row in the page and resolves when its overview is painted: { clicked, committed, painted }. */
 const clickRowUntilShown = (app, bench, name) =>
-  bench.inPage(app, async (name, shownSource) => {
-    const tools = window.__bench;
-    const shown = new Function('name', `return (${shownSource})(name)`);
-    tools.answers.scan_directory = [];
-    tools.recordAnswers('scan_directory');
-    performance.clearMeasures();
-    const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) => r.textContent.includes(name));
-    const clicked = performance.now();
-    row.click();
-    await tools.until(() => shown(name));
-    const committed = performance.now();
-    return { clicked, committed, painted: await tools.nextPaint() };
-  }, name, overviewShown.toString());
+  bench.inPage(
+    app,
+    async (name, shownSource) => {
+      const tools = window.__bench;
+      const shown = new Function("name", `return (${shownSource})(name)`);
+      tools.answers.scan_directory = [];
+      tools.recordAnswers("scan_directory");
+      performance.clearMeasures();
+      const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) =>
+        r.textContent.includes(name),
+      );
+      const clicked = performance.now();
+      row.click();
+      await tools.until(() => shown(name));
+      const committed = performance.now();
+      return { clicked, committed, painted: await tools.nextPaint() };
+    },
+    name,
+    overviewShown.toString(),
+  );
 
 /** The first open: nothing cached, so the page decodes the answer, builds the scan and computes the figures. */
 async function openCold(app, bench, name) {
   const { clicked, painted } = await clickRowUntilShown(app, bench, name);
-  return bench.inPage(app, (clicked, painted, measure) => {
-    const [answer] = window.__bench.answers.scan_directory;
-    const figures = performance.getEntriesByName(measure).at(-1);
-    // The Home HQ scans every saved project when the page starts: the open
-    // may then find its scan answered already, and only the total is timed.
-    if (!answer) return { total: painted - clicked, figures: figures?.duration };
-    // Reference: decoding the same answer text alone.
-    const started = performance.now();
-    JSON.parse(answer.text);
-    const parse = performance.now() - started;
-    return { total: painted - clicked, page: painted - answer.at, parse, figures: figures.duration, megabytes: answer.text.length / 1048576 };
-  }, clicked, painted, FIGURES);
+  return bench.inPage(
+    app,
+    (clicked, painted, measure) => {
+      const [answer] = window.__bench.answers.scan_directory;
+      const figures = performance.getEntriesByName(measure).at(-1);
+      // The Home HQ scans every saved project when the page starts: the open
+      // may then find its scan answered already, and only the total is timed.
+      if (!answer) return { total: painted - clicked, figures: figures?.duration };
+      // Reference: decoding the same answer text alone.
+      const started = performance.now();
+      JSON.parse(answer.text);
+      const parse = performance.now() - started;
+      return {
+        total: painted - clicked,
+        page: painted - answer.at,
+        parse,
+        figures: figures.duration,
+        megabytes: answer.text.length / 1048576,
+      };
+    },
+    clicked,
+    painted,
+    FIGURES,
+  );
 }
 
 /**
@@ -81,14 +100,18 @@ async function switchBack(app, bench, name) {
   });
   await bench.steadyFrames(app);
   const { clicked, committed, painted } = await clickRowUntilShown(app, bench, name);
-  const landing = await bench.inPage(app, async (measure) => {
-    const tools = window.__bench;
-    const stop = tools.watchFrames();
-    await tools.until(() => tools.answers.scan_directory.length > 0);
-    const figures = await tools.until(() => performance.getEntriesByName(measure)[0]);
-    await tools.nextPaint();
-    return { figures: figures.duration, longestGap: stop().longestGap };
-  }, FIGURES);
+  const landing = await bench.inPage(
+    app,
+    async (measure) => {
+      const tools = window.__bench;
+      const stop = tools.watchFrames();
+      await tools.until(() => tools.answers.scan_directory.length > 0);
+      const figures = await tools.until(() => performance.getEntriesByName(measure)[0]);
+      await tools.nextPaint();
+      return { figures: figures.duration, longestGap: stop().longestGap };
+    },
+    FIGURES,
+  );
   return { shown: committed - clicked, paint: painted - clicked, ...landing };
 }
 
@@ -98,7 +121,7 @@ async function switchBack(app, bench, name) {
  * next paint after it.
  */
 async function typeInSearch(app, bench, keys) {
-  const field = await app.driver.findElement(bench.byTestId('explorer-search'));
+  const field = await app.driver.findElement(bench.byTestId("explorer-search"));
   await field.click();
   await bench.inPage(app, () => {
     const tools = window.__bench;
@@ -106,19 +129,25 @@ async function typeInSearch(app, bench, keys) {
     const body = document.querySelector('[data-testid="explorer-rows"]');
     tools.keystrokes = [];
     let pending = 0;
-    field.addEventListener('keydown', () => (pending = performance.now()), true);
+    field.addEventListener("keydown", () => (pending = performance.now()), true);
     new MutationObserver(() => {
-      if (!pending || body.dataset.settled !== 'true') return;
+      if (!pending || body.dataset.settled !== "true") return;
       const started = pending;
       const committed = performance.now();
       pending = 0;
-      tools.nextPaint().then((painted) => tools.keystrokes.push({ script: committed - started, paint: painted - started }));
+      tools
+        .nextPaint()
+        .then((painted) => tools.keystrokes.push({ script: committed - started, paint: painted - started }));
     }).observe(body, { attributes: true, childList: true, subtree: true });
     tools.stopFrames = tools.watchFrames();
   });
   for (const [i, key] of keys.entries()) {
     await field.sendKeys(key);
-    await bench.inPage(app, (count) => window.__bench.until(() => window.__bench.keystrokes.length >= count, 30_000), i + 1);
+    await bench.inPage(
+      app,
+      (count) => window.__bench.until(() => window.__bench.keystrokes.length >= count, 30_000),
+      i + 1,
+    );
   }
   return bench.inPage(app, () => ({ keystrokes: window.__bench.keystrokes, ...window.__bench.stopFrames() }));
 }
@@ -148,25 +177,62 @@ export async function run(bench) {
   const small = await bench.cachedFolder(`files-${SMALL}`, (dir) => writeProject(dir, SMALL));
   // A query that narrows to a handful of files, erased again, then one that matches nothing.
   const { Key } = bench;
-  const keys = [...'file1999', ...Array(8).fill(Key.BACK_SPACE), ...'zqx', ...Array(3).fill(Key.BACK_SPACE)];
-  const app = await bench.startPage({ projects: [{ name: 'Small', path: small }, { name: 'Big', path: big }] });
+  const keys = [..."file1999", ...Array(8).fill(Key.BACK_SPACE), ..."zqx", ...Array(3).fill(Key.BACK_SPACE)];
+  const app = await bench.startPage({
+    projects: [
+      { name: "Small", path: small },
+      { name: "Big", path: big },
+    ],
+  });
   try {
-    const s = await measureProject(app, bench, 'Small', keys);
-    const b = await measureProject(app, bench, 'Big', keys);
-    const n = BIG.toLocaleString('en-US');
-    console.log(`(answer of ${n} files: ${b.cold.megabytes?.toFixed(1) ?? 'answered before the open'} MB; medians of ${ROUNDS} switches and ${keys.length} keystrokes)`);
-    bench.printRows(`Overview of ${n} files (reference: the same on ${SMALL} files, unless named)`, [
-      { name: 'switch from Home -> overview in the page (charts drawn)', ms: b.shown, ref: s.shown, refName: 'small' },
-      { name: 'switch from Home -> overview first paint', ms: b.paint, goal: 1000, ref: s.paint, refName: 'small' },
-      { name: 'keystroke in the search -> rows committed', ms: b.keyScript, goal: 50, ref: s.keyScript, refName: 'small' },
-      { name: 'keystroke in the search -> next paint', ms: b.keyPaint, goal: 50, ref: s.keyPaint, refName: 'small' },
-      { name: 'slowest keystroke -> next paint', ms: b.keyWorst, ref: s.keyWorst, refName: 'small' },
-      { name: 'longest frame gap while typing', ms: b.typingGap, ref: s.typingGap, refName: 'small' },
-      { name: 'figures of a fresh scan (all of the overview)', ms: b.figures, ref: s.figures, refName: 'small' },
-      { name: 'fresh scan lands: longest frame gap', ms: b.landingGap, ref: b.cold.parse, refName: 'JSON.parse of the answer' },
-      { name: 'first open: scan answer -> overview painted', ms: b.cold.page, goal: 1000 + b.cold.parse, ref: b.cold.parse, refName: 'JSON.parse of the answer' },
-      { name: 'first open: click -> overview painted (with the scan)', ms: b.cold.total, ref: s.cold.total, refName: 'small' },
-    ].filter((row) => row.ms !== undefined));
+    const s = await measureProject(app, bench, "Small", keys);
+    const b = await measureProject(app, bench, "Big", keys);
+    const n = BIG.toLocaleString("en-US");
+    console.log(
+      `(answer of ${n} files: ${b.cold.megabytes?.toFixed(1) ?? "answered before the open"} MB; medians of ${ROUNDS} switches and ${keys.length} keystrokes)`,
+    );
+    bench.printRows(
+      `Overview of ${n} files (reference: the same on ${SMALL} files, unless named)`,
+      [
+        {
+          name: "switch from Home -> overview in the page (charts drawn)",
+          ms: b.shown,
+          ref: s.shown,
+          refName: "small",
+        },
+        { name: "switch from Home -> overview first paint", ms: b.paint, goal: 1000, ref: s.paint, refName: "small" },
+        {
+          name: "keystroke in the search -> rows committed",
+          ms: b.keyScript,
+          goal: 50,
+          ref: s.keyScript,
+          refName: "small",
+        },
+        { name: "keystroke in the search -> next paint", ms: b.keyPaint, goal: 50, ref: s.keyPaint, refName: "small" },
+        { name: "slowest keystroke -> next paint", ms: b.keyWorst, ref: s.keyWorst, refName: "small" },
+        { name: "longest frame gap while typing", ms: b.typingGap, ref: s.typingGap, refName: "small" },
+        { name: "figures of a fresh scan (all of the overview)", ms: b.figures, ref: s.figures, refName: "small" },
+        {
+          name: "fresh scan lands: longest frame gap",
+          ms: b.landingGap,
+          ref: b.cold.parse,
+          refName: "JSON.parse of the answer",
+        },
+        {
+          name: "first open: scan answer -> overview painted",
+          ms: b.cold.page,
+          goal: 1000 + b.cold.parse,
+          ref: b.cold.parse,
+          refName: "JSON.parse of the answer",
+        },
+        {
+          name: "first open: click -> overview painted (with the scan)",
+          ms: b.cold.total,
+          ref: s.cold.total,
+          refName: "small",
+        },
+      ].filter((row) => row.ms !== undefined),
+    );
   } finally {
     await app.quit();
   }

@@ -1,5 +1,14 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { browserToken, eventStreamData, httpTransport, invokeCommand, invokeShell, setTransport, webkitTransport, type Transport } from "./bridge";
+import {
+  browserToken,
+  eventStreamData,
+  httpTransport,
+  invokeCommand,
+  invokeShell,
+  setTransport,
+  webkitTransport,
+  type Transport,
+} from "./bridge";
 import { progressStore, type ProgressEvent } from "./progress";
 import * as commands from "./commands";
 
@@ -29,14 +38,26 @@ describe("command client", () => {
     { call: () => commands.getLocDiff("/p"), command: "get_loc_diff", args: { path: "/p" } },
     { call: () => commands.getCommitActivity("/p"), command: "get_commit_activity", args: { path: "/p" } },
     { call: () => commands.getContributorCount("/p"), command: "get_contributor_count", args: { path: "/p" } },
-    { call: () => commands.getContributorsDashboardData("/p"), command: "get_contributors_dashboard_data", args: { path: "/p" } },
+    {
+      call: () => commands.getContributorsDashboardData("/p"),
+      command: "get_contributors_dashboard_data",
+      args: { path: "/p" },
+    },
     { call: () => commands.loadProjects(), command: "load_projects", args: {} },
-    { call: () => commands.upsertProject({ ...project, extra: 1 } as never), command: "upsert_project", args: { project } },
+    {
+      call: () => commands.upsertProject({ ...project, extra: 1 } as never),
+      command: "upsert_project",
+      args: { project },
+    },
     { call: () => commands.setProjectsOrder([project]), command: "set_projects_order", args: { projects: [project] } },
     { call: () => commands.deleteProject("/p"), command: "delete_project", args: { id: "/p" } },
     { call: () => commands.autoScanProjects(), command: "auto_scan_projects", args: {} },
     { call: () => commands.loadHomeHqCache("k"), command: "load_home_hq_cache", args: { cacheKey: "k" } },
-    { call: () => commands.saveHomeHqCache("k", { a: 1 }), command: "save_home_hq_cache", args: { cacheKey: "k", payload: { a: 1 } } },
+    {
+      call: () => commands.saveHomeHqCache("k", { a: 1 }),
+      command: "save_home_hq_cache",
+      args: { cacheKey: "k", payload: { a: 1 } },
+    },
     { call: () => commands.getScanSettings(), command: "get_scan_settings", args: {} },
     {
       call: () => commands.updateScanSettings({ excluded_expressions: ["dist"], follow_symlinks: true }),
@@ -52,7 +73,11 @@ describe("command client", () => {
   });
 
   it("decodes the answer text and passes the error message on", async () => {
-    setTransport(recordingTransport(async (m) => (m.includes("fail") ? Promise.reject(new Error("project.id required")) : '{"a":[1,2]}')).transport);
+    setTransport(
+      recordingTransport(async (m) =>
+        m.includes("fail") ? Promise.reject(new Error("project.id required")) : '{"a":[1,2]}',
+      ).transport,
+    );
     await expect(invokeCommand("ok")).resolves.toEqual({ a: [1, 2] });
     await expect(invokeCommand("fail")).rejects.toThrow("project.id required");
   });
@@ -69,7 +94,9 @@ describe("webkitTransport", () => {
   it("posts the text to the named handler and returns the answer text", async () => {
     const invoke = vi.fn(async () => '{"ok":true}');
     const shell = vi.fn(async () => "null");
-    const transport = webkitTransport({ webkit: { messageHandlers: { invoke: { postMessage: invoke }, shell: { postMessage: shell } } } });
+    const transport = webkitTransport({
+      webkit: { messageHandlers: { invoke: { postMessage: invoke }, shell: { postMessage: shell } } },
+    });
     await expect(transport.invoke("msg")).resolves.toBe('{"ok":true}');
     await expect(transport.shell("op")).resolves.toBe("null");
     expect(invoke).toHaveBeenCalledWith("msg");
@@ -80,7 +107,9 @@ describe("webkitTransport", () => {
     { reason: new Error("invalid args `path`"), message: "invalid args `path`" },
     { reason: "plain text", message: "plain text" },
   ])("rejects with the native message ($message)", async ({ reason, message }) => {
-    const transport = webkitTransport({ webkit: { messageHandlers: { invoke: { postMessage: () => Promise.reject(reason) } } } });
+    const transport = webkitTransport({
+      webkit: { messageHandlers: { invoke: { postMessage: () => Promise.reject(reason) } } },
+    });
     await expect(transport.invoke("x")).rejects.toThrow(message);
   });
 
@@ -95,17 +124,24 @@ describe("httpTransport", () => {
   it("posts to the endpoint with the token and returns the body", async () => {
     const fetch = respond(200, "[1]");
     await expect(httpTransport(fetch, "tok").invoke('{"command":"x","args":{}}')).resolves.toBe("[1]");
-    expect(fetch).toHaveBeenCalledWith("/api/invoke", expect.objectContaining({
-      method: "POST",
-      body: '{"command":"x","args":{}}',
-      headers: expect.objectContaining({ "X-Tallyra-Token": "tok" }),
-    }));
+    expect(fetch).toHaveBeenCalledWith(
+      "/api/invoke",
+      expect.objectContaining({
+        method: "POST",
+        body: '{"command":"x","args":{}}',
+        headers: expect.objectContaining({ "X-Tallyra-Token": "tok" }),
+      }),
+    );
     await httpTransport(fetch, "tok").shell("{}");
     expect(fetch).toHaveBeenLastCalledWith("/api/shell", expect.anything());
   });
 
   it.each([
-    { status: 422, body: '{"error":"Failed to write storage: disk full"}', message: "Failed to write storage: disk full" },
+    {
+      status: 422,
+      body: '{"error":"Failed to write storage: disk full"}',
+      message: "Failed to write storage: disk full",
+    },
     { status: 422, body: "not json", message: "not json" },
     { status: 401, body: "", message: "Request refused by the local server (401)" },
     { status: 403, body: "", message: "Request refused by the local server (403)" },
@@ -166,21 +202,28 @@ describe("progress feed", () => {
     const transport = webkitTransport({ addEventListener: (type, listener) => listeners.set(type, listener) });
     const got: ProgressEvent[] = [];
     transport.listenProgress?.((e) => got.push(e));
-    const fire = (detail: unknown) => listeners.get("tallyra:progress")?.(new CustomEvent("tallyra:progress", { detail }));
+    const fire = (detail: unknown) =>
+      listeners.get("tallyra:progress")?.(new CustomEvent("tallyra:progress", { detail }));
     fire({ call: "c", phase: "files", done: 3, total: null });
     fire("not an event");
     expect(got).toEqual([{ call: "c", phase: "files", done: 3, total: null }]);
   });
 
   it("browser mode reads one token-carrying stream, events split anywhere across chunks", async () => {
-    const chunks = [': open\n\ndata: {"call":"c","phase":"commits","do', 'ne":1,"total":4}\n\ndata: {"call":"c","phase":"commits","done":4,"total":4}\n', "\n"];
+    const chunks = [
+      ': open\n\ndata: {"call":"c","phase":"commits","do',
+      'ne":1,"total":4}\n\ndata: {"call":"c","phase":"commits","done":4,"total":4}\n',
+      "\n",
+    ];
     const body = new ReadableStream<Uint8Array>({
       start(controller) {
         for (const chunk of chunks) controller.enqueue(new TextEncoder().encode(chunk));
         controller.close();
       },
     });
-    const fetch = vi.fn(async (input: string) => (input === "/api/progress" ? new Response(body) : new Response("", { status: 500 })));
+    const fetch = vi.fn(async (input: string) =>
+      input === "/api/progress" ? new Response(body) : new Response("", { status: 500 }),
+    );
     const got: ProgressEvent[] = [];
     vi.useFakeTimers();
     try {
@@ -189,10 +232,13 @@ describe("progress feed", () => {
     } finally {
       vi.useRealTimers();
     }
-    expect(fetch).toHaveBeenCalledWith("/api/progress", expect.objectContaining({
-      method: "POST",
-      headers: expect.objectContaining({ "X-Tallyra-Token": "tok" }),
-    }));
+    expect(fetch).toHaveBeenCalledWith(
+      "/api/progress",
+      expect.objectContaining({
+        method: "POST",
+        headers: expect.objectContaining({ "X-Tallyra-Token": "tok" }),
+      }),
+    );
     expect(got.map((e) => e.done)).toEqual([1, 4]);
   });
 

@@ -24,8 +24,22 @@ describe("dayRuns", () => {
       longestGap: 6,
       count: 5,
     },
-    { name: "a run across a month end", input: days("2024-01-31", "2024-02-01"), longestRun: 2, latestRun: 2, longestGap: 0, count: 2 },
-    { name: "non-finite days are skipped", input: [NaN, Infinity, 10], longestRun: 1, latestRun: 1, longestGap: 0, count: 1 },
+    {
+      name: "a run across a month end",
+      input: days("2024-01-31", "2024-02-01"),
+      longestRun: 2,
+      latestRun: 2,
+      longestGap: 0,
+      count: 2,
+    },
+    {
+      name: "non-finite days are skipped",
+      input: [NaN, Infinity, 10],
+      longestRun: 1,
+      latestRun: 1,
+      longestGap: 0,
+      count: 1,
+    },
   ])("$name", ({ input, longestRun, latestRun, longestGap, count }) => {
     const runs = dayRuns(input);
     expect(runs).toMatchObject({ longestRun, latestRun, longestGap });

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { formatGrouped, formatOneDecimal, formatOneDecimalGrouped, formatPercent, formatWhole, formatWholeNonNegative } from "./format";
+import {
+  formatGrouped,
+  formatOneDecimal,
+  formatOneDecimalGrouped,
+  formatPercent,
+  formatWhole,
+  formatWholeNonNegative,
+} from "./format";
 
 describe("number formats", () => {
   it.each([

@@ -1,5 +1,14 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { buildLookups, categoryOf, FALLBACK_PALETTE, hashColor, languageColor, loadLanguageLookups, resetLanguageCatalogForTests, textHash } from "./languages";
+import {
+  buildLookups,
+  categoryOf,
+  FALLBACK_PALETTE,
+  hashColor,
+  languageColor,
+  loadLanguageLookups,
+  resetLanguageCatalogForTests,
+  textHash,
+} from "./languages";
 
 describe("hashColor", () => {
   it.each([
@@ -21,7 +30,7 @@ describe("hashColor", () => {
   });
 
   it("hashes UTF-16 code units and is stable", () => {
-    expect(textHash("😀")).toBe(((0xd83d * 31) + 0xde00) >>> 0);
+    expect(textHash("😀")).toBe((0xd83d * 31 + 0xde00) >>> 0);
     expect(hashColor("Rust")).toBe(hashColor("Rust"));
   });
 

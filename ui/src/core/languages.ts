@@ -3,8 +3,16 @@ import { getAllLanguages } from "./commands";
 import type { LanguageDef } from "./types";
 
 export const FALLBACK_PALETTE = [
-  "#3B82F6", "#10B981", "#F59E0B", "#EF4444", "#8B5CF6",
-  "#EC4899", "#14B8A6", "#06B6D4", "#F97316", "#84CC16",
+  "#3B82F6",
+  "#10B981",
+  "#F59E0B",
+  "#EF4444",
+  "#8B5CF6",
+  "#EC4899",
+  "#14B8A6",
+  "#06B6D4",
+  "#F97316",
+  "#84CC16",
 ] as const;
 
 /** The 31-multiplier hash over UTF-16 code units, modulo 2^32. */
@@ -51,19 +59,28 @@ export function categoryOf(lookups: LanguageLookups, name: string): Category {
 
 let catalogRequest: Promise<LanguageLookups> | undefined;
 let catalogLookups: LanguageLookups | undefined;
+const catalogListeners = new Set<() => void>();
+
+function settle(lookups: LanguageLookups | undefined): LanguageLookups | undefined {
+  catalogLookups = lookups;
+  for (const listener of [...catalogListeners]) listener();
+  return lookups;
+}
 
 /**
  * The lookups over the catalog. The first caller starts the one `get_all_languages`
  * request of the page's life; later callers share it. A failure counts as an empty
  * catalog until the page is reloaded.
  */
-export function loadLanguageLookups(fetchCatalog: () => Promise<LanguageDef[] | null> = getAllLanguages): Promise<LanguageLookups> {
+export function loadLanguageLookups(
+  fetchCatalog: () => Promise<LanguageDef[] | null> = getAllLanguages,
+): Promise<LanguageLookups> {
   catalogRequest ??= fetchCatalog()
     .then(
       (catalog) => buildLookups(Array.isArray(catalog) ? catalog : []),
       () => buildLookups([]),
     )
-    .then((lookups) => (catalogLookups = lookups));
+    .then((lookups) => settle(lookups)!);
   return catalogRequest;
 }
 
@@ -72,8 +89,16 @@ export function settledLanguageLookups(): LanguageLookups | undefined {
   return catalogLookups;
 }
 
+/** Calls the listener once the catalog request settles; returns the unsubscribe operation. */
+export function subscribeLanguageLookups(listener: () => void): () => void {
+  catalogListeners.add(listener);
+  return () => {
+    catalogListeners.delete(listener);
+  };
+}
+
 /** Forgets the memoised catalog; only tests need this. */
 export function resetLanguageCatalogForTests(): void {
   catalogRequest = undefined;
-  catalogLookups = undefined;
+  settle(undefined);
 }

@@ -2,7 +2,10 @@
 
 /** Trims, turns backslashes into "/", collapses runs of "/" and drops a trailing "/" (not from "/"). */
 export function normalizePath(path: string): string {
-  let result = path.trim().replace(/\\/g, "/").replace(/\/{2,}/g, "/");
+  let result = path
+    .trim()
+    .replace(/\\/g, "/")
+    .replace(/\/{2,}/g, "/");
   if (result.length > 1) result = result.replace(/\/+$/, "");
   return result;
 }
@@ -11,6 +14,11 @@ export function normalizePath(path: string): string {
 export function projectDisplayName(path: string, name?: string): string {
   const given = name?.trim();
   if (given) return given;
-  const segments = path.trim().replace(/\\/g, "/").replace(/\/+$/, "").split("/").filter((s) => s !== "");
+  const segments = path
+    .trim()
+    .replace(/\\/g, "/")
+    .replace(/\/+$/, "")
+    .split("/")
+    .filter((s) => s !== "");
   return segments.length > 0 ? segments[segments.length - 1] : "Project";
 }

@@ -9,7 +9,12 @@ describe("progressView", () => {
     { e: event("a", 2345, 9083), noun: undefined, label: "2,345 / 9,083 commits", fraction: 2345 / 9083 },
     { e: event("a", 12034, null, "files"), noun: undefined, label: "12,034 files", fraction: undefined },
     { e: event("a", 3, 20, "projects"), noun: "projects", label: "3 / 20 projects", fraction: 0.15 },
-    { e: event("a", 1204, null, "folders", 3), noun: undefined, label: "1,204 folders, 3 repositories found", fraction: undefined },
+    {
+      e: event("a", 1204, null, "folders", 3),
+      noun: undefined,
+      label: "1,204 folders, 3 repositories found",
+      fraction: undefined,
+    },
     { e: event("a", 7, 20, "repositories"), noun: undefined, label: "7 / 20 repositories", fraction: 0.35 },
     { e: event("a", 0, 0), noun: undefined, label: "0 / 0 commits", fraction: 1 },
     { e: event("a", 12, 10), noun: undefined, label: "12 / 10 commits", fraction: 1 },
@@ -24,7 +29,9 @@ describe("progressView", () => {
 describe("toProgressEvent", () => {
   it("reads the native event and refuses anything else", () => {
     expect(toProgressEvent({ call: "c", phase: "files", done: 5, total: null })).toEqual(event("c", 5, null, "files"));
-    expect(toProgressEvent({ call: "c", phase: "folders", done: 5, total: null, found: 2 })).toEqual(event("c", 5, null, "folders", 2));
+    expect(toProgressEvent({ call: "c", phase: "folders", done: 5, total: null, found: 2 })).toEqual(
+      event("c", 5, null, "folders", 2),
+    );
     for (const bad of [null, 5, "x", { phase: "files", done: 1 }, { call: "c", phase: "files", done: "1" }]) {
       expect(toProgressEvent(bad)).toBeUndefined();
     }
@@ -57,22 +64,32 @@ describe("ProgressStore", () => {
     expect(ids.size).toBe(3);
     const store = new ProgressStore();
     let seen: string | undefined;
-    const answer = await trackedCall("k", async (call) => {
-      store.receive(event(call, 4, 8));
-      seen = call;
-      return "done";
-    }, store);
+    const answer = await trackedCall(
+      "k",
+      async (call) => {
+        store.receive(event(call, 4, 8));
+        seen = call;
+        return "done";
+      },
+      store,
+    );
     expect(answer).toBe("done");
     expect(seen).toBeDefined();
     // Answered: nothing more to show, even when the call failed.
     expect(store.get("k")).toBeUndefined();
-    store.receive(event(seen as string, 8, 8));  // a late event of the answered call
+    store.receive(event(seen as string, 8, 8)); // a late event of the answered call
     expect(store.get("k")).toBeUndefined();
-    await expect(trackedCall("k", async (call) => {
-      store.receive(event(call, 1, 8));
-      expect(store.get("k")?.done).toBe(1);
-      throw new Error("no");
-    }, store)).rejects.toThrow("no");
+    await expect(
+      trackedCall(
+        "k",
+        async (call) => {
+          store.receive(event(call, 1, 8));
+          expect(store.get("k")?.done).toBe(1);
+          throw new Error("no");
+        },
+        store,
+      ),
+    ).rejects.toThrow("no");
     expect(store.get("k")).toBeUndefined();
   });
 });

@@ -96,8 +96,15 @@ const grouped = (n: number) => Math.max(0, Math.round(n)).toLocaleString("en-US"
 /** The words and share of an event; `noun` replaces the phase's own word (e.g. "projects"). */
 export function progressView(event: ProgressEvent, noun: string = event.phase): ProgressView {
   const known = event.total !== null && event.total > 0;
-  const fraction = known ? Math.min(1, Math.max(0, event.done / (event.total as number))) : event.total === 0 ? 1 : undefined;
-  let label = event.total !== null ? `${grouped(event.done)} / ${grouped(event.total)} ${noun}` : `${grouped(event.done)} ${noun}`;
+  const fraction = known
+    ? Math.min(1, Math.max(0, event.done / (event.total as number)))
+    : event.total === 0
+      ? 1
+      : undefined;
+  let label =
+    event.total !== null
+      ? `${grouped(event.done)} / ${grouped(event.total)} ${noun}`
+      : `${grouped(event.done)} ${noun}`;
   if (event.found !== undefined) label += `, ${grouped(event.found)} repositories found`;
   return { fraction, label };
 }

@@ -1,6 +1,9 @@
 // An in-memory cache of running and finished requests, keyed by command and folder,
 // shared by every screen for the life of the page.
 import { normalizePath } from "./paths";
+import { failureMessage } from "./result";
+
+export { failureMessage };
 
 export interface QuerySnapshot<T = unknown> {
   data: T | undefined;
@@ -27,16 +30,6 @@ export type QueryPrefix = "scan-directory" | "commit-activity" | "contributors-d
 /** The cache key of a folder: prefix, ":", then the normalised, lower-cased path. */
 export function queryKey(prefix: QueryPrefix, path: string): string {
   return `${prefix}:${normalizePath(path).toLowerCase()}`;
-}
-
-/** The message of a failure: its message text, the value itself when a string, else "Unknown error". */
-export function failureMessage(reason: unknown): string {
-  if (reason instanceof Error) return reason.message;
-  if (typeof reason === "string") return reason;
-  if (reason && typeof reason === "object" && typeof (reason as { message?: unknown }).message === "string") {
-    return (reason as { message: string }).message;
-  }
-  return "Unknown error";
 }
 
 export class QueryCache {

@@ -4,10 +4,25 @@ import type { FileStats } from "./types";
 
 describe("toScanFile", () => {
   it.each([
-    { name: "plain counts", stats: { path: "a.ts", language: "TypeScript", lines: 10, comments: 2, blank: 3 }, code: 5, total: 10 },
-    { name: "comments and blanks above lines never give negative code", stats: { path: "b", language: "C", lines: 4, comments: 3, blank: 3 }, code: 0, total: 4 },
+    {
+      name: "plain counts",
+      stats: { path: "a.ts", language: "TypeScript", lines: 10, comments: 2, blank: 3 },
+      code: 5,
+      total: 10,
+    },
+    {
+      name: "comments and blanks above lines never give negative code",
+      stats: { path: "b", language: "C", lines: 4, comments: 3, blank: 3 },
+      code: 0,
+      total: 4,
+    },
     { name: "missing counts read as 0", stats: { path: "c", language: "C" }, code: 0, total: 0 },
-    { name: "non-numeric counts read as 0", stats: { path: "d", language: "C", lines: "12", comments: null, blank: NaN }, code: 0, total: 0 },
+    {
+      name: "non-numeric counts read as 0",
+      stats: { path: "d", language: "C", lines: "12", comments: null, blank: NaN },
+      code: 0,
+      total: 0,
+    },
   ])("$name", ({ stats, code, total }) => {
     const file = toScanFile(stats as FileStats);
     expect(file.code).toBe(code);
@@ -22,7 +37,12 @@ describe("totalsStatistics", () => {
     { totals: [7], mean: 7, median: 7, std_dev: 0 },
     { totals: [1, 2, 3, 10], mean: 4, median: 2.5, std_dev: Math.sqrt(12.5) },
     { totals: [2, 4, 4, 4, 5, 5, 7, 9], mean: 5, median: 4.5, std_dev: 2 },
-    { totals: [10, 1, 3], mean: 14 / 3, median: 3, std_dev: Math.sqrt(((10 - 14 / 3) ** 2 + (1 - 14 / 3) ** 2 + (3 - 14 / 3) ** 2) / 3) },
+    {
+      totals: [10, 1, 3],
+      mean: 14 / 3,
+      median: 3,
+      std_dev: Math.sqrt(((10 - 14 / 3) ** 2 + (1 - 14 / 3) ** 2 + (3 - 14 / 3) ** 2) / 3),
+    },
   ])("totals $totals", ({ totals, mean, median, std_dev }) => {
     const stats = totalsStatistics(totals);
     expect(stats.mean).toBeCloseTo(mean, 12);
@@ -55,7 +75,14 @@ describe("summarizeScan", () => {
       duration_ms: 12.5,
     });
     expect(Object.keys(result.languages)).toEqual(["TypeScript", "Markdown"]);
-    expect(result.languages.TypeScript).toEqual({ files: 2, total: 150, blank: 15, comment: 15, code: 120, percentage: 75 });
+    expect(result.languages.TypeScript).toEqual({
+      files: 2,
+      total: 150,
+      blank: 15,
+      comment: 15,
+      code: 120,
+      percentage: 75,
+    });
     expect(result.languages.Markdown.percentage).toBe(25);
     expect(result.files.map((f) => f.path)).toEqual(["src/a.ts", "README.md", "src/b.ts"]);
   });
@@ -63,8 +90,16 @@ describe("summarizeScan", () => {
   it("an empty folder gives zeros everywhere", () => {
     const result = summarizeScan([], 0);
     expect(result).toMatchObject({
-      total_files: 0, total_lines: 0, total_code: 0, total_comments: 0, total_blank: 0,
-      comment_percentage: 0, code_percentage: 0, mean: 0, median: 0, std_dev: 0,
+      total_files: 0,
+      total_lines: 0,
+      total_code: 0,
+      total_comments: 0,
+      total_blank: 0,
+      comment_percentage: 0,
+      code_percentage: 0,
+      mean: 0,
+      median: 0,
+      std_dev: 0,
     });
     expect(result.languages).toEqual({});
   });

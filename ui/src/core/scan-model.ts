@@ -134,7 +134,10 @@ export function summarizeScan(files: ScanFile[], durationMs: number): ScanResult
 const now = () => (typeof performance !== "undefined" ? performance.now() : Date.now());
 
 /** Scans a folder through the native command and builds its `ScanResult`. */
-export async function runScan(path: string, scan: (path: string) => Promise<FileStats[] | null> = scanDirectory): Promise<ScanResult> {
+export async function runScan(
+  path: string,
+  scan: (path: string) => Promise<FileStats[] | null> = scanDirectory,
+): Promise<ScanResult> {
   const started = now();
   const answer = await scan(path);
   const rows = Array.isArray(answer) ? answer : [];

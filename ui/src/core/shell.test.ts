@@ -40,7 +40,9 @@ describe("saving files in the window", () => {
   it("asks for a path, then writes the text there", async () => {
     const ops = windowShell({ "dialog.save": '"/tmp/report.md"' });
     const filters = [{ name: "Markdown", extensions: ["md"] }];
-    await expect(saveTextFile("# hi", { title: "Export", defaultPath: "report.md", filters })).resolves.toBe("/tmp/report.md");
+    await expect(saveTextFile("# hi", { title: "Export", defaultPath: "report.md", filters })).resolves.toBe(
+      "/tmp/report.md",
+    );
     expect(ops).toEqual([
       { op: "dialog.save", title: "Export", defaultPath: "report.md", filters },
       { op: "fs.write_text", path: "/tmp/report.md", contents: "# hi" },
@@ -69,7 +71,11 @@ describe("saving files in the window", () => {
 });
 
 describe("browser mode", () => {
-  const browser: Transport = { mode: "browser", invoke: async () => "null", shell: async () => Promise.reject(new Error("not served")) };
+  const browser: Transport = {
+    mode: "browser",
+    invoke: async () => "null",
+    shell: async () => Promise.reject(new Error("not served")),
+  };
 
   it("chooses a folder through the page's own path field", async () => {
     setTransport(browser);
@@ -172,25 +178,40 @@ describe("writing text", () => {
         return "null";
       },
     });
-    await expect(writeTextTo({ kind: "file", path: "/tmp/big.json" }, bigText().pieces)).rejects.toThrow("No space left on device");
+    await expect(writeTextTo({ kind: "file", path: "/tmp/big.json" }, bigText().pieces)).rejects.toThrow(
+      "No space left on device",
+    );
     expect(calls).toHaveLength(2);
   });
 
   it("downloads in browser mode the same bytes, from the slices", async () => {
-    setTransport({ mode: "browser", invoke: async () => "null", shell: async () => Promise.reject(new Error("not served")) });
+    setTransport({
+      mode: "browser",
+      invoke: async () => "null",
+      shell: async () => Promise.reject(new Error("not served")),
+    });
     vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(() => {});
     const blobs: Blob[] = [];
     URL.createObjectURL = vi.fn((blob: Blob) => (blobs.push(blob), "blob:x"));
     URL.revokeObjectURL = vi.fn();
     const { pieces, whole } = bigText();
-    await expect(writeTextTo({ kind: "download", name: "big.json" }, pieces, "application/json")).resolves.toBe("big.json");
+    await expect(writeTextTo({ kind: "download", name: "big.json" }, pieces, "application/json")).resolves.toBe(
+      "big.json",
+    );
     expect(blobs[0].type).toBe("application/json");
     expect(Buffer.from(await blobs[0].arrayBuffer()).equals(encoded([wellFormedText(whole)]))).toBe(true);
   });
 
   it("chooses a download in browser mode without a dialog", async () => {
-    setTransport({ mode: "browser", invoke: async () => "null", shell: async () => Promise.reject(new Error("not served")) });
-    await expect(chooseSaveTarget({ defaultPath: "My App.csv" })).resolves.toEqual({ kind: "download", name: "My App.csv" });
+    setTransport({
+      mode: "browser",
+      invoke: async () => "null",
+      shell: async () => Promise.reject(new Error("not served")),
+    });
+    await expect(chooseSaveTarget({ defaultPath: "My App.csv" })).resolves.toEqual({
+      kind: "download",
+      name: "My App.csv",
+    });
     await expect(chooseSaveTarget({}, "fallback.txt")).resolves.toEqual({ kind: "download", name: "fallback.txt" });
   });
 });

@@ -74,8 +74,12 @@ export type SaveTarget = { kind: "file"; path: string } | { kind: "download"; na
  * Asks where to save: the native save dialog in the window (null when the user
  * cancels), a download named after the default path in browser mode.
  */
-export async function chooseSaveTarget(options: SaveOptions = {}, fallbackName = "export.txt"): Promise<SaveTarget | null> {
-  if (currentTransport().mode === "browser") return { kind: "download", name: fileNameOf(options.defaultPath, fallbackName) };
+export async function chooseSaveTarget(
+  options: SaveOptions = {},
+  fallbackName = "export.txt",
+): Promise<SaveTarget | null> {
+  if (currentTransport().mode === "browser")
+    return { kind: "download", name: fileNameOf(options.defaultPath, fallbackName) };
   const path = await invokeShell<string | null>("dialog.save", { ...options });
   return typeof path === "string" && path ? { kind: "file", path } : null;
 }
@@ -117,7 +121,7 @@ export function* writeSlices(pieces: Iterable<string>, size = WRITE_SLICE_CHARS)
   let parts: string[] = [];
   let length = 0;
   for (const piece of pieces) {
-    for (let at = 0; at < piece.length; ) {
+    for (let at = 0; at < piece.length;) {
       const take = Math.min(piece.length - at, size - length);
       parts.push(take === piece.length ? piece : piece.slice(at, at + take));
       length += take;
@@ -140,7 +144,11 @@ const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
  * pieces in order. Resolves with the written path or the downloaded name; rejects
  * when any slice could not be written.
  */
-export async function writeTextTo(target: SaveTarget, contents: string | Iterable<string>, mime = "text/plain"): Promise<string> {
+export async function writeTextTo(
+  target: SaveTarget,
+  contents: string | Iterable<string>,
+  mime = "text/plain",
+): Promise<string> {
   const slices = writeSlices(typeof contents === "string" ? [contents] : contents);
   if (target.kind === "download") {
     const parts: string[] = [];
@@ -155,7 +163,10 @@ export async function writeTextTo(target: SaveTarget, contents: string | Iterabl
   let written = false;
   for (const slice of slices) {
     const contents = wellFormedText(slice);
-    await invokeShell("fs.write_text", written ? { path: target.path, contents, append: true } : { path: target.path, contents });
+    await invokeShell(
+      "fs.write_text",
+      written ? { path: target.path, contents, append: true } : { path: target.path, contents },
+    );
     written = true;
   }
   if (!written) await invokeShell("fs.write_text", { path: target.path, contents: "" });
@@ -163,7 +174,11 @@ export async function writeTextTo(target: SaveTarget, contents: string | Iterabl
 }
 
 /** Writes bytes to the target; resolves with the written path or the downloaded name. */
-export async function writeBytesTo(target: SaveTarget, bytes: Uint8Array, mime = "application/octet-stream"): Promise<string> {
+export async function writeBytesTo(
+  target: SaveTarget,
+  bytes: Uint8Array,
+  mime = "application/octet-stream",
+): Promise<string> {
   if (target.kind === "download") {
     download(target.name, new Blob([bytes as Uint8Array<ArrayBuffer>], { type: mime }));
     return target.name;
@@ -177,7 +192,11 @@ export async function writeBytesTo(target: SaveTarget, bytes: Uint8Array, mime =
  * in browser mode). Resolves with the written path, the downloaded name, or null when
  * the user cancelled.
  */
-export async function saveTextFile(contents: string, options: SaveOptions = {}, mime = "text/plain"): Promise<string | null> {
+export async function saveTextFile(
+  contents: string,
+  options: SaveOptions = {},
+  mime = "text/plain",
+): Promise<string | null> {
   const target = await chooseSaveTarget(options, "export.txt");
   return target && writeTextTo(target, contents, mime);
 }
@@ -193,9 +212,7 @@ export async function saveBinaryFile(
 }
 
 export type ShellDropEvent =
-  | { type: "hover"; paths: string[] }
-  | { type: "drop"; paths: string[] }
-  | { type: "cancel"; paths: [] };
+  { type: "hover"; paths: string[] } | { type: "drop"; paths: string[] } | { type: "cancel"; paths: [] };
 
 function pathsOf(event: Event): string[] {
   const detail = (event as CustomEvent<{ paths?: unknown }>).detail;

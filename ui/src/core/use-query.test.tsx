@@ -1,15 +1,16 @@
 // @vitest-environment jsdom
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it } from "vitest";
-import { loadLanguageLookups, resetLanguageCatalogForTests } from "./languages";
 import { ProgressStore } from "./progress";
 import { QueryCache } from "./query-cache";
-import { useLanguageLookups, useProgress, useQuerySnapshot } from "./use-query";
+import { useProgress, useQuerySnapshot } from "./use-query";
 
 describe("useQuerySnapshot", () => {
   it("follows the entry through loading, data and a switch of key", async () => {
     const cache = new QueryCache();
-    const { result, rerender } = renderHook(({ key }) => useQuerySnapshot<number>(key, cache), { initialProps: { key: "a" } });
+    const { result, rerender } = renderHook(({ key }) => useQuerySnapshot<number>(key, cache), {
+      initialProps: { key: "a" },
+    });
     expect(result.current).toMatchObject({ loading: false, data: undefined });
     let release: (v: number) => void = () => {};
     act(() => void cache.run("a", () => new Promise<number>((r) => (release = r))));
@@ -22,27 +23,12 @@ describe("useQuerySnapshot", () => {
   });
 });
 
-describe("useLanguageLookups", () => {
-  it("is undefined until the catalog arrives; a later screen has it from its first render", async () => {
-    resetLanguageCatalogForTests();
-    let release: (catalog: unknown[]) => void = () => {};
-    void loadLanguageLookups(() => new Promise((resolve) => (release = resolve as never)));
-    const first = renderHook(() => useLanguageLookups());
-    expect(first.result.current).toBeUndefined();
-    await act(async () => release([{ name: "Go", color: "#00ADD8", category: "code" }]));
-    expect(first.result.current?.languageColors.get("Go")).toBe("#00ADD8");
-
-    const renders: unknown[] = [];
-    renderHook(() => renders.push(useLanguageLookups()));
-    expect(renders[0]).toBe(first.result.current);
-    resetLanguageCatalogForTests();
-  });
-});
-
 describe("useProgress", () => {
   it("follows the call bound to a label, event by event", () => {
     const store = new ProgressStore();
-    const { result, rerender } = renderHook(({ id }) => useProgress(id, store), { initialProps: { id: "key" as string | undefined } });
+    const { result, rerender } = renderHook(({ id }) => useProgress(id, store), {
+      initialProps: { id: "key" as string | undefined },
+    });
     expect(result.current).toBeUndefined();
     act(() => store.bind("key", "c1"));
     act(() => store.receive({ call: "c1", phase: "commits", done: 10, total: 90 }));

@@ -3,7 +3,9 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
-import { MainContextProvider, useMainContext } from "@/core/main-context";
+import { useCurrentProject } from "@/core/state/current-project";
+import { MainContextProvider } from "@/core/state/main-context";
+import { useProjectOpening } from "@/core/state/project-opening";
 import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, deferred, fileStats, type FakeNative } from "@/test/fake-native";
 import { ExportMenu } from "./ExportMenu";
@@ -13,12 +15,17 @@ let log: { mock: { calls: unknown[][] } };
 let error: { mock: { calls: unknown[][] } };
 
 function Harness() {
-  const context = useMainContext();
+  const { scanResult } = useCurrentProject();
+  const { openRecentProject } = useProjectOpening();
   return (
     <>
-      <button type="button" data-testid="open" onClick={() => context.openRecentProject({ id: "/app", name: "App", path: "/app" })} />
+      <button
+        type="button"
+        data-testid="open"
+        onClick={() => openRecentProject({ id: "/app", name: "App", path: "/app" })}
+      />
       <p data-testid="outside">elsewhere</p>
-      {context.scanResult && <ExportMenu />}
+      {scanResult && <ExportMenu />}
     </>
   );
 }
@@ -59,9 +66,21 @@ describe("the menu", () => {
     expect(button().textContent).toBe("Export");
     expect(menu()).toBeNull();
     fireEvent.click(button());
-    const items = [...menu()!.querySelectorAll('[data-testid="export-section"], [role="separator"], [role="menuitem"]')];
+    const items = [
+      ...menu()!.querySelectorAll('[data-testid="export-section"], [role="separator"], [role="menuitem"]'),
+    ];
     expect(items.map((item) => (item.getAttribute("role") === "separator" ? "---" : item.textContent))).toEqual([
-      "Raw data", "JSON", "CSV", "SQL", "XML", "---", "aggregated reports", "HTML", "PDF", "Markdown", "LaTeX",
+      "Raw data",
+      "JSON",
+      "CSV",
+      "SQL",
+      "XML",
+      "---",
+      "aggregated reports",
+      "HTML",
+      "PDF",
+      "Markdown",
+      "LaTeX",
     ]);
     expect(menu()!.querySelectorAll('[role="menuitem"] svg')).toHaveLength(8);
   });
@@ -90,7 +109,10 @@ describe("choosing a format", () => {
     await waitFor(() => expect(native.shellOps.map((op) => op.op)).toEqual(["dialog.save"]));
     await act(async () => answer.resolve("/out/app.json"));
     await waitFor(() => expect(button().disabled).toBe(false));
-    expect(native.shellOps.map((op) => [op.op, op.path])).toEqual([["dialog.save", undefined], ["fs.write_text", "/out/app.json"]]);
+    expect(native.shellOps.map((op) => [op.op, op.path])).toEqual([
+      ["dialog.save", undefined],
+      ["fs.write_text", "/out/app.json"],
+    ]);
     expect(exportLines()).toEqual([["Export successful"]]);
   });
 

@@ -84,7 +84,10 @@ export function ExportMenuView({ open, busy, onToggle, onClose, onChoose }: Expo
           {EXPORT_SECTIONS.map((section, index) => (
             <Fragment key={section}>
               {index > 0 && <div role="separator" className="-mx-1 my-1 h-px bg-border" />}
-              <div className="px-2 pb-1 pt-1.5 text-xs font-semibold text-muted-foreground" data-testid="export-section">
+              <div
+                className="px-2 pb-1 pt-1.5 text-xs font-semibold text-muted-foreground"
+                data-testid="export-section"
+              >
                 {section}
               </div>
               {EXPORT_FORMATS.filter((format) => format.section === section).map(({ id, label }) => {

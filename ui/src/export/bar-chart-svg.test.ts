@@ -19,7 +19,9 @@ describe("barChartSvg", () => {
       { x: "266.5", y: "30", width: "77", height: "160", rx: "2", fill: "#ef4444" },
       { x: "376.5", y: "150", width: "77", height: "40", rx: "2", fill: "#123456" },
     ]);
-    expect(attributesOf(svg, "line")).toEqual([{ x1: "30", y1: "190", x2: "470", y2: "190", stroke: "#cbd5e1", "stroke-width": "1" }]);
+    expect(attributesOf(svg, "line")).toEqual([
+      { x1: "30", y1: "190", x2: "470", y2: "190", stroke: "#cbd5e1", "stroke-width": "1" },
+    ]);
   });
 
   it("scales small values against at least 1", () => {
@@ -28,7 +30,12 @@ describe("barChartSvg", () => {
   });
 
   it("draws nothing but the axis when every value is zero", () => {
-    const svg = parseSvg(barChartSvg([{ label: "a", value: 0 }, { label: "b", value: 0 }]));
+    const svg = parseSvg(
+      barChartSvg([
+        { label: "a", value: 0 },
+        { label: "b", value: 0 },
+      ]),
+    );
     expect(attributesOf(svg, "rect")).toHaveLength(1);
     expect(attributesOf(svg, "line")).toHaveLength(1);
   });
@@ -47,7 +54,9 @@ describe("barChartSvg", () => {
 
   it("keeps every bar of a thousand weeks visible", () => {
     const values = Array.from({ length: 1000 }, (_, k) => ({ label: String(k), value: k % 2 ? 5 : -5 }));
-    const widths = Array.from(barChartSvg(values).matchAll(/<rect [^>]*width="([^"]+)" height="[^"]+" rx="2"/g), (m) => Number(m[1]));
+    const widths = Array.from(barChartSvg(values).matchAll(/<rect [^>]*width="([^"]+)" height="[^"]+" rx="2"/g), (m) =>
+      Number(m[1]),
+    );
     expect(widths).toHaveLength(1000);
     expect(widths.every((w) => w > 0)).toBe(true);
   });

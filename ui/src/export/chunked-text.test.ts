@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { collectChunks, type CollectOptions } from "./chunked-text";
 
-const collectText = async (pieces: string | Iterable<string>, options?: CollectOptions) => (await collectChunks(pieces, options)).join("");
+const collectText = async (pieces: string | Iterable<string>, options?: CollectOptions) =>
+  (await collectChunks(pieces, options)).join("");
 
 function* pieces(count: number, onPiece: (i: number) => void = () => {}) {
   for (let i = 0; i < count; i++) {
@@ -31,7 +32,12 @@ describe("collectChunks", () => {
   });
 
   it("joins the pieces into chunks from the chunk length on, never the whole text at once", async () => {
-    await expect(collectChunks(pieces(13), { chunkChars: 8 })).resolves.toEqual(["0,1,2,3,", "4,5,6,7,", "8,9,10,11,", "12,"]);
+    await expect(collectChunks(pieces(13), { chunkChars: 8 })).resolves.toEqual([
+      "0,1,2,3,",
+      "4,5,6,7,",
+      "8,9,10,11,",
+      "12,",
+    ]);
     await expect(collectChunks(["abcdefghij", "k"], { chunkChars: 4 })).resolves.toEqual(["abcdefghij", "k"]);
     await expect(collectChunks([], { chunkChars: 4 })).resolves.toEqual([]);
     await expect(collectChunks("whole", { chunkChars: 2 })).resolves.toEqual(["whole"]);

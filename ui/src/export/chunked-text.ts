@@ -20,7 +20,10 @@ export interface CollectOptions {
 const CHECK_EVERY = 64;
 
 /** The text of all pieces, in order, as chunks of about `chunkChars` each; a string stands for one piece. */
-export async function collectChunks(pieces: string | Iterable<string>, options: CollectOptions = {}): Promise<string[]> {
+export async function collectChunks(
+  pieces: string | Iterable<string>,
+  options: CollectOptions = {},
+): Promise<string[]> {
   if (typeof pieces === "string") return [pieces];
   const { sliceMs = 12, pause = nextTask, now = () => performance.now(), chunkChars = 1 << 20 } = options;
   const chunks: string[] = [];

@@ -22,7 +22,7 @@ describe("escapeLatex", () => {
     { text: "C:\\dir", expected: "C:\\textbackslash{}dir" },
     { text: "\\{", expected: "\\textbackslash{}\\{" },
     { text: "x^2 ~home", expected: "x\\textasciicircum{}2 \\textasciitilde{}home" },
-    { text: "Zoë <dev> | \"q\"", expected: "Zoë <dev> | \"q\"" },
+    { text: 'Zoë <dev> | "q"', expected: 'Zoë <dev> | "q"' },
   ])("$text → $expected", ({ text, expected }) => {
     expect(escapeLatex(text)).toBe(expected);
   });

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
 import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native";
-import { scanOf } from "@/overview/test-scan";
+import { scanOf } from "@/test/scan-fixtures";
 import { defaultExportDeps, exportProject, type ExportDeps } from "./export-project";
 import type { ExportSubject } from "./load-model";
 import type { ExportModel } from "./model";
@@ -35,7 +35,11 @@ beforeEach(() => {
   native = createFakeNative();
   native.handlers.set("get_all_languages", () => [{ name: "Go", color: "#00ADD8", category: "code" }]);
   native.handlers.set("get_commit_activity", () => AWKWARD_COMMITS);
-  native.handlers.set("get_contributors_dashboard_data", () => ({ total_commits: 3, total_lines: 95, contributors: AWKWARD_CONTRIBUTORS }));
+  native.handlers.set("get_contributors_dashboard_data", () => ({
+    total_commits: 3,
+    total_lines: 95,
+    contributors: AWKWARD_CONTRIBUTORS,
+  }));
   native.shellAnswers.set("dialog.save", "/out/chosen.file");
   setTransport(native.transport);
   vi.useFakeTimers({ toFake: ["Date"], now: Date.UTC(2024, 4, 6, 12, 34, 56, 789) });
@@ -65,12 +69,17 @@ describe("the text formats", () => {
     ["visual-html", "My App", "My App.html", "HTML", "html", htmlReport],
     ["visual-markdown", "My App", "My App.md", "Markdown", "md", markdownReport],
     ["visual-latex", "My App", "My App.tex", "LaTeX", "tex", latexReport],
-  ] as const)("%s of %j: offers %s with one filter and writes the text there", async (id, name, file, filter, extension, write) => {
-    await expect(exportProject(id, subject({ projectName: name }))).resolves.toBe(true);
-    expect(dialogs()).toEqual([{ op: "dialog.save", defaultPath: file, filters: [{ name: filter, extensions: [extension] }] }]);
-    const expected = await expectedText(write, name);
-    expect(written()).toEqual([{ op: "fs.write_text", path: "/out/chosen.file", contents: expected }]);
-  });
+  ] as const)(
+    "%s of %j: offers %s with one filter and writes the text there",
+    async (id, name, file, filter, extension, write) => {
+      await expect(exportProject(id, subject({ projectName: name }))).resolves.toBe(true);
+      expect(dialogs()).toEqual([
+        { op: "dialog.save", defaultPath: file, filters: [{ name: filter, extensions: [extension] }] },
+      ]);
+      const expected = await expectedText(write, name);
+      expect(written()).toEqual([{ op: "fs.write_text", path: "/out/chosen.file", contents: expected }]);
+    },
+  );
 
   it("writes nothing when the dialog is cancelled", async () => {
     native.shellAnswers.set("dialog.save", null);
@@ -89,7 +98,10 @@ describe("the text formats", () => {
     const big = subject({ scanResult: scanOf(files.map((row) => [...row])) });
     await expect(exportProject("raw-json", big)).resolves.toBe(true);
     let model: ExportModel | undefined;
-    await exportProject("raw-json", big, { ...defaultExportDeps, writers: { "raw-json": flowWriter(async (m) => ((model = m), false)) } });
+    await exportProject("raw-json", big, {
+      ...defaultExportDeps,
+      writers: { "raw-json": flowWriter(async (m) => ((model = m), false)) },
+    });
     const expected = [...rawJson(model!)].join("");
     expect(expected.length).toBeGreaterThan(3 * (1 << 20));
     const writes = written();
@@ -125,7 +137,9 @@ describe("formats with a flow of their own, and unknown ids", () => {
   it("the PDF offers My App.pdf with its filter; without a 2D canvas (jsdom) it writes nothing and says false", async () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     await expect(exportProject("visual-pdf", subject())).resolves.toBe(false);
-    expect(dialogs()).toEqual([{ op: "dialog.save", defaultPath: "My App.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] }]);
+    expect(dialogs()).toEqual([
+      { op: "dialog.save", defaultPath: "My App.pdf", filters: [{ name: "PDF", extensions: ["pdf"] }] },
+    ]);
     expect(native.shellOps.filter((op) => String(op.op).startsWith("fs."))).toEqual([]);
     expect(document.querySelector(".pdf-export-root")).toBeNull();
   });
@@ -176,6 +190,8 @@ describe("the git data", () => {
     await expect(exportProject("raw-csv", subject(overrides))).resolves.toBe(true);
     expect(native.callsOf("get_commit_activity")).toEqual([]);
     expect(native.callsOf("get_contributors_dashboard_data")).toEqual([]);
-    expect(String(written()[0].contents)).toContain("### SHEET: Commits\ncommit_oid,timestamp,date,additions,deletions,total_loc,loc_by_language\n\n");
+    expect(String(written()[0].contents)).toContain(
+      "### SHEET: Commits\ncommit_oid,timestamp,date,additions,deletions,total_loc,loc_by_language\n\n",
+    );
   });
 });

@@ -25,7 +25,10 @@ export interface ExportDeps {
 /** The save dialog of a format: the default name and the format's one filter. */
 export const chooseFormatTarget = (format: ExportFormat, baseName: string): Promise<SaveTarget | null> =>
   chooseSaveTarget(
-    { defaultPath: `${baseName}.${format.extension}`, filters: [{ name: format.filterName, extensions: [format.extension] }] },
+    {
+      defaultPath: `${baseName}.${format.extension}`,
+      filters: [{ name: format.filterName, extensions: [format.extension] }],
+    },
     `${baseName}.${format.extension}`,
   );
 
@@ -48,7 +51,11 @@ async function measured<T>(name: string, work: () => Promise<T>, detail?: () => 
  * false when the user cancelled or no such format is available. A failure to
  * build or write the file rejects.
  */
-export async function exportProject(formatId: string, subject: ExportSubject, deps: ExportDeps = defaultExportDeps): Promise<boolean> {
+export async function exportProject(
+  formatId: string,
+  subject: ExportSubject,
+  deps: ExportDeps = defaultExportDeps,
+): Promise<boolean> {
   const format = exportFormat(formatId);
   const writer = format && deps.writers[format.id];
   if (!format || !writer) return false;
@@ -67,6 +74,10 @@ export async function exportProject(formatId: string, subject: ExportSubject, de
     () => ({ format: format.id }),
   );
   const length = chunks.reduce((sum, chunk) => sum + chunk.length, 0);
-  await measured(EXPORT_MEASURES.write, () => deps.writeText(target, chunks, writer.mime), () => ({ format: format.id, length }));
+  await measured(
+    EXPORT_MEASURES.write,
+    () => deps.writeText(target, chunks, writer.mime),
+    () => ({ format: format.id, length }),
+  );
   return true;
 }

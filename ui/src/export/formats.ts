@@ -1,14 +1,7 @@
 // The eight export formats: what the menu lists and how the save dialog offers them.
 
 export type ExportFormatId =
-  | "raw-json"
-  | "raw-csv"
-  | "raw-sql"
-  | "raw-xml"
-  | "visual-html"
-  | "visual-pdf"
-  | "visual-markdown"
-  | "visual-latex";
+  "raw-json" | "raw-csv" | "raw-sql" | "raw-xml" | "visual-html" | "visual-pdf" | "visual-markdown" | "visual-latex";
 
 export type ExportSection = "Raw data" | "aggregated reports";
 

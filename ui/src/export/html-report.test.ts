@@ -6,9 +6,12 @@ import { modelWithGit, modelWithoutGit, modelWithSpecialNames, SPECIAL } from ".
 import { REPORT_STYLES } from "./report-styles";
 
 const parseHtml = (text: string) => new DOMParser().parseFromString(text, "text/html");
-const texts = (root: ParentNode, selector: string) => Array.from(root.querySelectorAll(selector), (el) => el.textContent);
-const rows = (table: Element) => Array.from(table.querySelectorAll("tr"), (tr) => Array.from(tr.children, (cell) => cell.textContent));
-const chartTexts = (root: ParentNode) => Array.from(root.querySelectorAll(".chart-card"), (card) => textsOf(parseSvg(card.innerHTML)));
+const texts = (root: ParentNode, selector: string) =>
+  Array.from(root.querySelectorAll(selector), (el) => el.textContent);
+const rows = (table: Element) =>
+  Array.from(table.querySelectorAll("tr"), (tr) => Array.from(tr.children, (cell) => cell.textContent));
+const chartTexts = (root: ParentNode) =>
+  Array.from(root.querySelectorAll(".chart-card"), (card) => textsOf(parseSvg(card.innerHTML)));
 
 describe("htmlReport", () => {
   it("lays out the overview: title, cards, tables and two charts", () => {
@@ -20,7 +23,12 @@ describe("htmlReport", () => {
     const [overview] = doc.querySelectorAll("section");
     expect(texts(overview, ".card h4")).toEqual(["Total Files", "Total Lines", "Total Code", "Main Language"]);
     expect(texts(overview, ".card p")).toEqual(["1,234", "56,789", "45,000", "TypeScript"]);
-    expect(texts(overview, "h3")).toEqual(["Global Statistics", "Code Language Distribution", "Code Line Distribution", "Languages Breakdown"]);
+    expect(texts(overview, "h3")).toEqual([
+      "Global Statistics",
+      "Code Language Distribution",
+      "Code Line Distribution",
+      "Languages Breakdown",
+    ]);
     const [stats, languages, lines, breakdown] = overview.querySelectorAll("table");
     expect(rows(stats).slice(0, 2)).toEqual([
       ["Scope", "Total Files", "Total Lines", "Mean", "Median", "Std dev"],
@@ -60,7 +68,10 @@ describe("htmlReport", () => {
     expect(textsOf(loc)).toEqual(["Lines of Code Evolution"]);
     expect(loc.getElementsByTagName("circle")).toHaveLength(3);
     expect(textsOf(weekly)).toEqual(["Weekly Additions/Deletions (net)"]);
-    expect(Array.from(weekly.getElementsByTagName("rect"), (r) => r.getAttribute("fill")).slice(1)).toEqual(["#10B981", "#EF4444"]);
+    expect(Array.from(weekly.getElementsByTagName("rect"), (r) => r.getAttribute("fill")).slice(1)).toEqual([
+      "#10B981",
+      "#EF4444",
+    ]);
   });
 
   it("writes the main contributor banner, the share ring and the table, O'Brien escaped", () => {

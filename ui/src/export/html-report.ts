@@ -1,7 +1,12 @@
 // The HTML report: one self-contained document with its own style sheet, cards,
 // banners, tables and inline vector charts. It is also the source of the PDF.
-import { formatOneDecimal, formatPercent, formatWhole } from "@/core/format";
+import { formatOneDecimal, formatWhole } from "@/core/format";
+import { type Column, writeTable } from "@/core/tables/columns";
+import { CONTRIBUTOR_COLUMNS } from "@/core/tables/contributor-columns";
+import { LANGUAGE_COLUMNS } from "@/core/tables/language-columns";
+import { SUMMARY_COLUMNS } from "@/core/tables/summary-columns";
 import { escapeXmlText as text } from "./escape";
+import { htmlCell } from "./report-cells";
 import {
   codeLanguagesChart,
   codeLinesChart,
@@ -12,6 +17,7 @@ import {
 } from "./report-charts";
 import type { ReportModel } from "./report-model";
 import { REPORT_STYLES } from "./report-styles";
+import { CODE_LANGUAGE_COLUMNS, CODE_LINE_COLUMNS } from "./report-tables";
 
 /** A table of cells that are already HTML (escape text cells with `text`). */
 function table(headers: string[], rows: string[][]): string {
@@ -20,14 +26,16 @@ function table(headers: string[], rows: string[][]): string {
   return `<table>${head}<tbody>\n${body}\n</tbody></table>`;
 }
 
+function columnTable<Row>(columns: readonly Column<Row>[], rows: readonly Row[]): string {
+  const written = writeTable(columns, rows, "html", htmlCell);
+  return table(written.headers, written.rows);
+}
+
 const cards = (items: [title: string, value: string][]): string =>
   `<div class="cards">${items.map(([title, value]) => `<div class="card"><h4>${text(title)}</h4><p>${value}</p></div>`).join("")}</div>`;
 
 const chartGrid = (...charts: string[]): string =>
   `<div class="chart-grid">${charts.map((chart) => `<div class="chart-card">${chart}</div>`).join("")}</div>`;
-
-const swatch = (color: string): string =>
-  `<span style="display:inline-block;width:10px;height:10px;border-radius:2px;margin-right:6px;background:${text(color)}"></span>${text(color)}`;
 
 function overviewSection(visual: ReportModel["visual"]): string {
   const { topMetrics, summaryRows, codeLanguageData, codeDistributionData, languageBreakdownData } = visual.overview;
@@ -42,40 +50,17 @@ function overviewSection(visual: ReportModel["visual"]): string {
       ["Main Language", text(topMetrics.mainLanguage)],
     ]),
     "<h3>Global Statistics</h3>",
-    table(
-      ["Scope", "Total Files", "Total Lines", "Mean", "Median", "Std dev"],
-      summaryRows.map((row) => [
-        text(row.label),
-        formatWhole(row.totalFiles),
-        formatWhole(row.totalLines),
-        formatOneDecimal(row.mean),
-        formatOneDecimal(row.median),
-        formatOneDecimal(row.stdDeviation),
-      ]),
-    ),
+    columnTable(SUMMARY_COLUMNS, summaryRows),
     chartGrid(codeLanguagesChart(visual), codeLinesChart(visual)),
     "<h3>Code Language Distribution</h3>",
-    table(
-      ["Language", "Files", "Code Lines", "Share"],
-      codeLanguageData.map((d, k) => [text(d.name), formatWhole(d.files), formatWhole(d.value), formatPercent(shares[k])]),
+    columnTable(
+      CODE_LANGUAGE_COLUMNS,
+      codeLanguageData.map((d, k) => ({ ...d, share: shares[k] })),
     ),
     "<h3>Code Line Distribution</h3>",
-    table(
-      ["Segment", "Lines", "Share", "Color"],
-      codeDistributionData.map((d) => [text(d.name), formatWhole(d.value), formatPercent(d.percentage), swatch(d.color)]),
-    ),
+    columnTable(CODE_LINE_COLUMNS, codeDistributionData),
     "<h3>Languages Breakdown</h3>",
-    table(
-      ["Language", "Files", "Total", "Code", "Comments", "Blank"],
-      languageBreakdownData.map(({ name, stats }) => [
-        text(name),
-        formatWhole(stats.files),
-        formatWhole(stats.total),
-        formatWhole(stats.code),
-        formatWhole(stats.comment),
-        formatWhole(stats.blank),
-      ]),
-    ),
+    columnTable(LANGUAGE_COLUMNS, languageBreakdownData),
     "</section>",
   ].join("\n");
 }
@@ -115,15 +100,7 @@ function contributorsSection(visual: ReportModel["visual"]): string {
     "<h2>Contributors</h2>",
     mainContributorBanner(visual.contributors),
     chartGrid(contributorShareChart(visual, true)),
-    table(
-      ["Contributor", "Commits", "Lines", "Lines/commit"],
-      visual.contributors.contributors.map((c) => [
-        text(c.pseudo),
-        formatWhole(c.commits),
-        formatWhole(c.lines),
-        formatOneDecimal(c.lines_per_commit),
-      ]),
-    ),
+    columnTable(CONTRIBUTOR_COLUMNS, visual.contributors.contributors),
     "</section>",
   ].join("\n");
 }

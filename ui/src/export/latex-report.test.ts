@@ -122,13 +122,19 @@ describe("latexReport", () => {
     expect(text).toContain("TypeScript & 800 & 35000 & 87.5\\% \\\\");
     expect(text).toContain("True code & 40000 & 87.5\\% & \\#2563EB \\\\");
     expect(text).toContain("TypeScript & 800 & 40000 & 35000 & 3000 & 2000 \\\\");
-    expect(text).toContain("\\begin{longtable}{lrrrrr}\n\\toprule\nScope & Total files & Total lines & Mean & Median & Std dev \\\\");
+    expect(text).toContain(
+      "\\begin{longtable}{lrrrrr}\n\\toprule\nScope & Total files & Total lines & Mean & Median & Std dev \\\\",
+    );
   });
 
   it("writes the history: weekly and daily rows, pictures with their pairs, the main contributor", () => {
     const lines = latexReport(modelWithGit()).split("\n");
     expect(lines).toEqual(
-      expect.arrayContaining(["2024-01-01 & 1200 & 0 & 1200 \\\\", "2024-02-26 & 300 & 400 & -100 \\\\", "2024-03-01 & 300 & 400 \\\\"]),
+      expect.arrayContaining([
+        "2024-01-01 & 1200 & 0 & 1200 \\\\",
+        "2024-02-26 & 300 & 400 & -100 \\\\",
+        "2024-03-01 & 300 & 400 \\\\",
+      ]),
     );
     expect(lines).toContain("\\addplot[color=blue,mark=*] coordinates {(1,1000) (2,1200) (3,1300)};");
     expect(lines).toContain("\\addplot[ybar,fill=teal] coordinates {(1,1200) (2,-100)};");
@@ -157,7 +163,11 @@ describe("latexReport", () => {
     const [alice, obrien] = model.visual.contributors.contributors;
     model.visual.contributors.mainContributor = { ...alice, email: "" };
     model.visual.contributors.contributors = [obrien];
-    model.visual.evolution.dailyChanges = Array.from({ length: 40 }, (_, k) => ({ date: `d${k}`, additions: k, deletions: 0 }));
+    model.visual.evolution.dailyChanges = Array.from({ length: 40 }, (_, k) => ({
+      date: `d${k}`,
+      additions: k,
+      deletions: 0,
+    }));
     const lines = latexReport(model).split("\n");
     expect(lines).toContain("Alice & Alice Name & N/A & 2 & 66.7\\% & 1200 & 12.5\\% \\\\");
     const days = lines.filter((line) => /^d\d+ & /.test(line));
@@ -167,7 +177,8 @@ describe("latexReport", () => {
 
   it("escapes every special character and guards a row opening with [", () => {
     const lines = latexReport(modelWithSpecialNames()).split("\n");
-    const special = "\\textbackslash{} \\_ \\% \\& \\# \\$ \\{ \\} \\textasciicircum{} \\textasciitilde{} < > \" ' | [x] * ` Zoë";
+    const special =
+      "\\textbackslash{} \\_ \\% \\& \\# \\$ \\{ \\} \\textasciicircum{} \\textasciitilde{} < > \" ' | [x] * ` Zoë";
     expect(lines).toContain(`\\section*{[${special}] - Visual Export}`);
     expect(lines).toContain(`\\item Main language: ${special}`);
     expect(lines.some((line) => line.startsWith(`{}[${special}] & 10 & `))).toBe(true);

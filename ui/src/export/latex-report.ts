@@ -1,12 +1,22 @@
 // The LaTeX report: booktabs long tables and pgfplots pictures, compiled with pdflatex.
-import { formatOneDecimal, formatPercent } from "@/core/format";
+import { type Column, writeTable } from "@/core/tables/columns";
+import { CONTRIBUTOR_COLUMNS } from "@/core/tables/contributor-columns";
+import { LANGUAGE_COLUMNS } from "@/core/tables/language-columns";
+import { SUMMARY_COLUMNS } from "@/core/tables/summary-columns";
 import { escapeLatex as tex } from "./escape";
-import { sharesOfSum, weeklyNet } from "./report-charts";
-import { contributorMetrics, evolutionMetrics, type ReportModel } from "./report-model";
 import { DAILY_ROWS } from "./markdown-report";
-
-/** Numbers in tables: rounded, without separators. */
-const int = (value: number): string => String(Math.round(value) || 0);
+import { sharesOfSum, weeklyNet } from "./report-charts";
+import { latexCell } from "./report-cells";
+import { contributorMetrics, evolutionMetrics, type ReportModel } from "./report-model";
+import {
+  CODE_LANGUAGE_COLUMNS,
+  CODE_LINE_COLUMNS,
+  DAILY_COLUMNS,
+  MAIN_CONTRIBUTOR_COLUMNS,
+  METRIC_COLUMNS,
+  WEEKLY_COLUMNS,
+  countMetrics,
+} from "./report-tables";
 
 /**
  * A row's first cell; one that opens with "[" is kept from being read as the optional
@@ -50,8 +60,18 @@ export function thinPairs<T>(pairs: T[], limit = PICTURE_PAIR_LIMIT): T[] {
 }
 
 /** A pgfplots picture of (x, y) pairs; the single pair (0,0) when there is none. */
-export function latexPicture(title: string, xLabel: string, yLabel: string, style: string, pairs: [number, number][]): string[] {
-  const coordinates = pairs.length ? thinPairs(pairs).map(([x, y]) => `(${x},${y})`).join(" ") : "(0,0)";
+export function latexPicture(
+  title: string,
+  xLabel: string,
+  yLabel: string,
+  style: string,
+  pairs: [number, number][],
+): string[] {
+  const coordinates = pairs.length
+    ? thinPairs(pairs)
+        .map(([x, y]) => `(${x},${y})`)
+        .join(" ")
+    : "(0,0)";
   return [
     "\\begin{tikzpicture}",
     `\\begin{axis}[width=\\linewidth,height=6cm,title={${title}},xlabel={${xLabel}},ylabel={${yLabel}}]`,
@@ -59,6 +79,12 @@ export function latexPicture(title: string, xLabel: string, yLabel: string, styl
     "\\end{axis}",
     "\\end{tikzpicture}",
   ];
+}
+
+/** A long table of the columns, one letter of alignment per column ("l" or "r"). */
+function columnTable<Row>(columns: readonly Column<Row>[], rows: readonly Row[]): string[] {
+  const written = writeTable(columns, rows, "latex", latexCell);
+  return latexTable(written.aligns.map((align) => align[0]).join(""), written.headers, written.rows);
 }
 
 const PREAMBLE = [
@@ -75,8 +101,7 @@ const PREAMBLE = [
 
 const subsubsection = (title: string, table: string[]): string[] => [`\\subsubsection*{${title}}`, ...table, ""];
 
-const metricTable = (rows: [string, number][]): string[] =>
-  latexTable("lr", ["Metric", "Value"], rows.map(([metric, value]) => [metric, int(value)]));
+const metricTable = (rows: [string, number][]): string[] => columnTable(METRIC_COLUMNS, countMetrics(rows));
 
 function overviewLines({ overview }: ReportModel["visual"]): string[] {
   const { topMetrics: top, summaryRows, codeLanguageData, codeDistributionData, languageBreakdownData } = overview;
@@ -90,52 +115,16 @@ function overviewLines({ overview }: ReportModel["visual"]): string[] {
     `\\item Main language: ${tex(top.mainLanguage)}`,
     "\\end{itemize}",
     "",
-    ...subsubsection(
-      "Global Statistics",
-      latexTable(
-        "lrrrrr",
-        ["Scope", "Total files", "Total lines", "Mean", "Median", "Std dev"],
-        summaryRows.map((r) => [
-          r.label,
-          int(r.totalFiles),
-          int(r.totalLines),
-          formatOneDecimal(r.mean),
-          formatOneDecimal(r.median),
-          formatOneDecimal(r.stdDeviation),
-        ]),
-      ),
-    ),
+    ...subsubsection("Global Statistics", columnTable(SUMMARY_COLUMNS, summaryRows)),
     ...subsubsection(
       "Code Language Distribution",
-      latexTable(
-        "lrrr",
-        ["Language", "Files", "Code lines", "Share"],
-        codeLanguageData.map((d, k) => [d.name, int(d.files), int(d.value), formatPercent(shares[k])]),
+      columnTable(
+        CODE_LANGUAGE_COLUMNS,
+        codeLanguageData.map((d, k) => ({ ...d, share: shares[k] })),
       ),
     ),
-    ...subsubsection(
-      "Code Line Distribution",
-      latexTable(
-        "lrrl",
-        ["Segment", "Lines", "Share", "Color"],
-        codeDistributionData.map((d) => [d.name, int(d.value), formatPercent(d.percentage), d.color]),
-      ),
-    ),
-    ...subsubsection(
-      "Language Breakdown",
-      latexTable(
-        "lrrrrr",
-        ["Language", "Files", "Total", "Code", "Comments", "Blank"],
-        languageBreakdownData.map(({ name, stats }) => [
-          name,
-          int(stats.files),
-          int(stats.total),
-          int(stats.code),
-          int(stats.comment),
-          int(stats.blank),
-        ]),
-      ),
-    ),
+    ...subsubsection("Code Line Distribution", columnTable(CODE_LINE_COLUMNS, codeDistributionData)),
+    ...subsubsection("Language Breakdown", columnTable(LANGUAGE_COLUMNS, languageBreakdownData)),
   ];
 }
 
@@ -145,22 +134,8 @@ function evolutionLines({ evolution }: ReportModel["visual"]): string[] {
     "\\subsection*{Evolution}",
     ...metricTable(evolutionMetrics(evolution)),
     "",
-    ...subsubsection(
-      "Weekly Changes",
-      latexTable(
-        "lrrr",
-        ["Week", "Additions", "Deletions", "Net"],
-        weeklyChanges.map((w) => [w.week, int(w.additions), int(w.deletions), int(weeklyNet(w))]),
-      ),
-    ),
-    ...subsubsection(
-      "Daily Changes (last 30 points)",
-      latexTable(
-        "lrr",
-        ["Date", "Additions", "Deletions"],
-        dailyChanges.slice(-DAILY_ROWS).map((d) => [d.date, int(d.additions), int(d.deletions)]),
-      ),
-    ),
+    ...subsubsection("Weekly Changes", columnTable(WEEKLY_COLUMNS, weeklyChanges)),
+    ...subsubsection("Daily Changes (last 30 points)", columnTable(DAILY_COLUMNS, dailyChanges.slice(-DAILY_ROWS))),
     "\\subsubsection*{Evolution Charts}",
     ...latexPicture(
       "Lines of Code Evolution",
@@ -186,48 +161,13 @@ export const TOP_CONTRIBUTORS = 10;
 
 function contributorsLines({ contributors: view }: ReportModel["visual"]): string[] {
   const { contributors, mainContributor: main } = view;
-  const mainLines = main
-    ? subsubsection(
-        "Main Contributor",
-        latexTable(
-          "lllrrrr",
-          ["Pseudo", "Name", "Email", "Commits", "Commit %", "Lines", "Line %"],
-          [
-            [
-              main.pseudo,
-              main.name,
-              main.email || "N/A",
-              int(main.commits),
-              formatPercent(main.commit_percentage),
-              int(main.lines),
-              formatPercent(main.line_percentage),
-            ],
-          ],
-        ),
-      )
-    : [];
+  const mainLines = main ? subsubsection("Main Contributor", columnTable(MAIN_CONTRIBUTOR_COLUMNS, [main])) : [];
   return [
     "\\subsection*{Contributors}",
     ...metricTable(contributorMetrics(view)),
     "",
     ...mainLines,
-    ...subsubsection(
-      "Contributors Table",
-      latexTable(
-        "lrrrrlll",
-        ["Contributor", "Commits", "Commit %", "Lines", "Line %", "Lines/commit", "First commit", "Last commit"],
-        contributors.map((c) => [
-          c.pseudo,
-          int(c.commits),
-          formatPercent(c.commit_percentage),
-          int(c.lines),
-          formatPercent(c.line_percentage),
-          formatOneDecimal(c.lines_per_commit),
-          c.first_commit_date,
-          c.last_commit_date,
-        ]),
-      ),
-    ),
+    ...subsubsection("Contributors Table", columnTable(CONTRIBUTOR_COLUMNS, contributors)),
     ...latexPicture(
       "Contributor LOC Share (Top 10)",
       "Contributor Rank",

@@ -12,21 +12,31 @@ describe("lineChartSvg", () => {
       name: "three points spread over the plot",
       values: [0, 50, 100],
       d: "M 30 170 L 250 100 L 470 30",
-      circles: [["30", "170"], ["250", "100"], ["470", "30"]],
+      circles: [
+        ["30", "170"],
+        ["250", "100"],
+        ["470", "30"],
+      ],
     },
     {
       // max = max(1, values) keeps an all-zero series on the x axis.
       name: "zeros lie on the axis",
       values: [0, 0],
       d: "M 30 170 L 470 170",
-      circles: [["30", "170"], ["470", "170"]],
+      circles: [
+        ["30", "170"],
+        ["470", "170"],
+      ],
     },
     {
       // min = min(0, values): a negative value lowers the bottom of the range.
       name: "negative values stretch the range",
       values: [-10, 30],
       d: "M 30 170 L 470 30",
-      circles: [["30", "170"], ["470", "30"]],
+      circles: [
+        ["30", "170"],
+        ["470", "30"],
+      ],
     },
     {
       name: "thirds are written in their shortest round-trip form",

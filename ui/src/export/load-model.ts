@@ -3,7 +3,7 @@
 import * as commands from "@/core/commands";
 import { loadLanguageLookups, type LanguageLookups } from "@/core/languages";
 import type { ScanResult } from "@/core/scan-model";
-import { EMPTY_LOOKUPS } from "@/overview";
+import { EMPTY_LOOKUPS } from "@/core/figures/overview-figures";
 import { buildExportModel, type ExportModel } from "./model";
 
 /** The current project as the export menu sees it. */
@@ -28,10 +28,17 @@ export const defaultSources: ExportSources = {
   now: () => new Date(),
 };
 
-const orNothing = (request: Promise<unknown>): Promise<unknown> => request.then((answer) => answer, () => undefined);
+const orNothing = (request: Promise<unknown>): Promise<unknown> =>
+  request.then(
+    (answer) => answer,
+    () => undefined,
+  );
 
 /** The model of the subject, with git data only when the project has a history and a path. */
-export async function loadExportModel(subject: ExportSubject, sources: ExportSources = defaultSources): Promise<ExportModel> {
+export async function loadExportModel(
+  subject: ExportSubject,
+  sources: ExportSources = defaultSources,
+): Promise<ExportModel> {
   const withGit = subject.hasGit && subject.projectPath !== "";
   const [commitActivity, contributorsDashboard, lookups] = await Promise.all([
     withGit ? orNothing(sources.commitActivity(subject.projectPath)) : undefined,

@@ -122,7 +122,8 @@ describe("markdownReport", () => {
       "| --- | --- | --- | --- | --- | --- | --- | --- |",
     ]);
     const charts = images(text);
-    for (const name of ["LOC Evolution", "Weekly Net Changes", "Contributors LOC"]) expect(textsOf(charts.get(name)!)).toEqual(["No data"]);
+    for (const name of ["LOC Evolution", "Weekly Net Changes", "Contributors LOC"])
+      expect(textsOf(charts.get(name)!)).toEqual(["No data"]);
   });
 
   it("writes the main contributor and the contributors of a project with git", () => {
@@ -155,7 +156,11 @@ describe("markdownReport", () => {
       "Weekly Net Changes",
       "Contributors LOC",
     ]);
-    expect(textsOf(charts.get("Code Languages Distribution")!)).toEqual(["Code Languages Distribution", "TypeScript", "Go"]);
+    expect(textsOf(charts.get("Code Languages Distribution")!)).toEqual([
+      "Code Languages Distribution",
+      "TypeScript",
+      "Go",
+    ]);
     expect(charts.get("LOC Evolution")!.getElementsByTagName("circle")).toHaveLength(3);
     expect(charts.get("Weekly Net Changes")!.getElementsByTagName("rect")).toHaveLength(3);
     // Slice labels without percentages.

@@ -1,7 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { contributorsViewModel, evolutionFigures } from "@/history";
-import { overviewFigures } from "@/overview";
-import { catalog, scanOf } from "@/overview/test-scan";
+import { contributorsViewModel } from "@/core/figures/contributors-model";
+import { evolutionFigures } from "@/core/figures/evolution-figures";
+import { overviewFigures } from "@/core/figures/overview-figures";
+import { catalog, scanOf } from "@/test/scan-fixtures";
 import { buildExportModel, type ExportInputs } from "./model";
 import { AWKWARD_COMMITS, AWKWARD_CONTRIBUTORS } from "./test-model";
 
@@ -88,10 +89,18 @@ describe("buildExportModel", () => {
   });
 
   it("has zero figures without git data", () => {
-    const { evolution, contributors } = buildExportModel(inputs({ commitActivity: undefined, contributorsDashboard: undefined })).visual;
+    const { evolution, contributors } = buildExportModel(
+      inputs({ commitActivity: undefined, contributorsDashboard: undefined }),
+    ).visual;
     expect(evolution.generalStats).toEqual(evolutionFigures([]).generalStats);
     expect(evolution.generalStats.snapshots).toBe(0);
     expect([evolution.locPoints, evolution.weeklyChanges, evolution.dailyChanges]).toEqual([[], [], []]);
-    expect(contributors).toEqual({ totalCommits: 0, totalLines: 0, contributors: [], mainContributor: undefined, pieSlices: [] });
+    expect(contributors).toEqual({
+      totalCommits: 0,
+      totalLines: 0,
+      contributors: [],
+      mainContributor: undefined,
+      pieSlices: [],
+    });
   });
 });

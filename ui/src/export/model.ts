@@ -4,8 +4,9 @@
 import type { LanguageLookups } from "@/core/languages";
 import type { ScanFile, ScanResult } from "@/core/scan-model";
 import type { CommitActivity } from "@/core/types";
-import { contributorsViewModel, evolutionFigures, type ContributorsViewModel, type EvolutionFigures } from "@/history";
-import { overviewFigures, type OverviewFigures, type SummaryRow } from "@/overview";
+import { contributorsViewModel, type ContributorsViewModel } from "@/core/figures/contributors-model";
+import { evolutionFigures, type EvolutionFigures } from "@/core/figures/evolution-figures";
+import { overviewFigures, type OverviewFigures, type SummaryRow } from "@/core/figures/overview-figures";
 
 /** One contributor row of `get_contributors_dashboard_data`, as received. */
 export type ContributorRow = Record<string, unknown>;
@@ -16,7 +17,10 @@ export interface ExportOverview extends Omit<OverviewFigures, "summaryRows"> {
 }
 
 /** The evolution tab's figures of the exported commits. */
-export type ExportEvolution = Pick<EvolutionFigures, "generalStats" | "allTimeStats" | "locPoints" | "weeklyChanges" | "dailyChanges">;
+export type ExportEvolution = Pick<
+  EvolutionFigures,
+  "generalStats" | "allTimeStats" | "locPoints" | "weeklyChanges" | "dailyChanges"
+>;
 
 export interface ExportModel {
   /** The project's display name, "Project" when empty. */

@@ -32,10 +32,10 @@ describe("rawNumber", () => {
 
 describe("JSON text", () => {
   const values: [string, unknown][] = [
-    ["scalars", [1, -2.5, "a\"b\\c\n\u0001", true, false, null]],
+    ["scalars", [1, -2.5, 'a"b\\c\n\u0001', true, false, null]],
     ["nested", { a: { b: [1, { c: [] }], d: {} }, e: [] }],
-    ["left-out values", { a: undefined, b: () => 1, c: [undefined, Number.NaN], d: Symbol('s') }],
-    ["key order", { z: 1, a: 2, "ü": { y: 1, b: 2 } }],
+    ["left-out values", { a: undefined, b: () => 1, c: [undefined, Number.NaN], d: Symbol("s") }],
+    ["key order", { z: 1, a: 2, ü: { y: 1, b: 2 } }],
     ["empty", []],
   ];
 

@@ -24,11 +24,45 @@ describe("the report's background on a page canvas", () => {
     paintReportBackground(context, 1200, 21000);
     const reach = Math.hypot(1200, 21000);
     expect(calls).toEqual([
-      ["linear", 0, 0, 0, 21000, [[0, "#eef5ff"], [1, "#ecfeff"]]],
+      [
+        "linear",
+        0,
+        0,
+        0,
+        21000,
+        [
+          [0, "#eef5ff"],
+          [1, "#ecfeff"],
+        ],
+      ],
       ["fill", 0, 0, 1200, 21000],
-      ["radial", 1200, 0, 0, 1200, 0, reach, [[0, "rgba(14,165,233,0.12)"], [0.35, "rgba(14,165,233,0)"]]],
+      [
+        "radial",
+        1200,
+        0,
+        0,
+        1200,
+        0,
+        reach,
+        [
+          [0, "rgba(14,165,233,0.12)"],
+          [0.35, "rgba(14,165,233,0)"],
+        ],
+      ],
       ["fill", 0, 0, 1200, reach * 0.35],
-      ["radial", 0, 0, 0, 0, 0, reach, [[0, "rgba(37,99,235,0.14)"], [0.35, "rgba(37,99,235,0)"]]],
+      [
+        "radial",
+        0,
+        0,
+        0,
+        0,
+        0,
+        reach,
+        [
+          [0, "rgba(37,99,235,0.14)"],
+          [0.35, "rgba(37,99,235,0)"],
+        ],
+      ],
       ["fill", 0, 0, 1200, reach * 0.35],
     ]);
   });

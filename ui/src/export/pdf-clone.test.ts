@@ -6,7 +6,8 @@ import { mountReport } from "./pdf-layout";
 const CHART =
   `<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40">` +
   `<rect x="0" y="0" width="60" height="40" fill="#ffffff"/><g><circle cx="1" cy="2" r="3"/></g><text x="5" y="9">Title</text></svg>`;
-const REPORT = `<html><head><style>h1{color:red}</style></head><body><h1>Report</h1><div class="chart-card">${CHART}</div>` +
+const REPORT =
+  `<html><head><style>h1{color:red}</style></head><body><h1>Report</h1><div class="chart-card">${CHART}</div>` +
   `<div class="chart-card">${CHART.replace("Title", "Second")}</div></body></html>`;
 
 afterEach(() => {
@@ -64,18 +65,39 @@ describe("what the rasteriser copies of the page", () => {
 });
 
 describe("thinning a chart's circles for the image", () => {
-  const circle = (cx: number, cy: number, r = 3, fill = "#3b82f6") => `<circle cx="${cx}" cy="${cy}" r="${r}" fill="${fill}"/>`;
+  const circle = (cx: number, cy: number, r = 3, fill = "#3b82f6") =>
+    `<circle cx="${cx}" cy="${cy}" r="${r}" fill="${fill}"/>`;
   it.each([
-    ["centres on one image pixel: the first is kept", [circle(10, 5), circle(10.1, 5.1), circle(9.9, 4.9)], 3, ["10 5"]],
+    [
+      "centres on one image pixel: the first is kept",
+      [circle(10, 5), circle(10.1, 5.1), circle(9.9, 4.9)],
+      3,
+      ["10 5"],
+    ],
     ["centres a pixel apart: both kept", [circle(10, 5), circle(10.34, 5)], 3, ["10 5", "10.34 5"]],
     ["the same centres at a coarser scale", [circle(10, 5), circle(10.34, 5)], 1, ["10 5"]],
-    ["another radius or colour is another shape", [circle(10, 5), circle(10, 5, 4), circle(10, 5, 3, "#ef4444")], 3, ["10 5", "10 5", "10 5"]],
-    ["a circle covered again later stays at its first place", [circle(1, 1), circle(2, 2), circle(1, 1)], 3, ["1 1", "2 2"]],
+    [
+      "another radius or colour is another shape",
+      [circle(10, 5), circle(10, 5, 4), circle(10, 5, 3, "#ef4444")],
+      3,
+      ["10 5", "10 5", "10 5"],
+    ],
+    [
+      "a circle covered again later stays at its first place",
+      [circle(1, 1), circle(2, 2), circle(1, 1)],
+      3,
+      ["1 1", "2 2"],
+    ],
   ])("%s", (_, circles, pixels, kept) => {
-    const doc = new DOMParser().parseFromString(`<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0"/>${circles.join("")}</svg>`, "image/svg+xml");
+    const doc = new DOMParser().parseFromString(
+      `<svg xmlns="http://www.w3.org/2000/svg"><path d="M0 0"/>${circles.join("")}</svg>`,
+      "image/svg+xml",
+    );
     const svg = doc.documentElement as unknown as SVGSVGElement;
     thinCircles(svg, pixels);
-    expect(Array.from(svg.querySelectorAll("circle"), (c) => `${c.getAttribute("cx")} ${c.getAttribute("cy")}`)).toEqual(kept);
+    expect(
+      Array.from(svg.querySelectorAll("circle"), (c) => `${c.getAttribute("cx")} ${c.getAttribute("cy")}`),
+    ).toEqual(kept);
     expect(svg.querySelector("path")).not.toBeNull();
   });
 });

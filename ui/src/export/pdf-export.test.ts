@@ -67,9 +67,21 @@ describe("the PDF export's failures", () => {
 describe("rasterising in bands of pages", () => {
   it.each([
     // 20,000 px of report at 3×: 12 pages, two bands of six.
-    { height: 60000, bands: [{ top: 0, height: 6 * 5214 }, { top: 6 * 5214, height: 60000 - 6 * 5214 }] },
+    {
+      height: 60000,
+      bands: [
+        { top: 0, height: 6 * 5214 },
+        { top: 6 * 5214, height: 60000 - 6 * 5214 },
+      ],
+    },
     { height: 6 * 5214, bands: [{ top: 0, height: 6 * 5214 }] },
-    { height: 6 * 5214 + 3, bands: [{ top: 0, height: 6 * 5214 }, { top: 6 * 5214, height: 3 }] },
+    {
+      height: 6 * 5214 + 3,
+      bands: [
+        { top: 0, height: 6 * 5214 },
+        { top: 6 * 5214, height: 3 },
+      ],
+    },
     { height: 300, bands: [{ top: 0, height: 300 }] },
   ])("an image 3600 × $height px", ({ height, bands }) => {
     expect(rasterBands(pdfSlices(3600, height))).toEqual(bands);

@@ -131,7 +131,12 @@ interface Backdrop {
  * them at full size cost about a second a page (a radial gradient over 19 million
  * pixels, twice, and the blurs).
  */
-function paintBackdrop(page: CanvasRenderingContext2D, { width, height, shadows }: Backdrop, top: number, rows: number) {
+function paintBackdrop(
+  page: CanvasRenderingContext2D,
+  { width, height, shadows }: Backdrop,
+  top: number,
+  rows: number,
+) {
   const backdrop = document.createElement("canvas");
   try {
     const cssTop = top / PDF_SCALE;
@@ -180,13 +185,27 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
   const pdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
   let k = 0;
   for (const band of rasterBands(slices)) {
-    const canvas = await rasterise(container, { top: band.top / PDF_SCALE, height: band.height / PDF_SCALE, width, layoutHeight: height });
+    const canvas = await rasterise(container, {
+      top: band.top / PDF_SCALE,
+      height: band.height / PDF_SCALE,
+      width,
+      layoutHeight: height,
+    });
     try {
       for (; k < slices.length && slices[k].top < band.top + band.height; k++) {
         const slice = slices[k];
         const image = await pageImage(canvas, band.top, backdrop, slice);
         if (k > 0) pdf.addPage();
-        pdf.addImage(image, "JPEG", PAGE_MARGIN_MM, PAGE_MARGIN_MM, CONTENT_WIDTH_MM, slice.heightMm, undefined, "FAST");
+        pdf.addImage(
+          image,
+          "JPEG",
+          PAGE_MARGIN_MM,
+          PAGE_MARGIN_MM,
+          CONTENT_WIDTH_MM,
+          slice.heightMm,
+          undefined,
+          "FAST",
+        );
       }
     } finally {
       canvas.width = canvas.height = 0;
@@ -200,7 +219,11 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
  * false when cancelled or when anything failed (no message). The off-screen layout is
  * removed in every case.
  */
-export async function exportPdfReport(model: ReportModel, baseName: string, deps: PdfDeps = defaultPdfDeps): Promise<boolean> {
+export async function exportPdfReport(
+  model: ReportModel,
+  baseName: string,
+  deps: PdfDeps = defaultPdfDeps,
+): Promise<boolean> {
   const target = await deps.chooseTarget(`${baseName}.pdf`).catch(() => null);
   if (!target) return false;
   let container: HTMLElement | undefined;

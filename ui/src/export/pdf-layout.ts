@@ -18,12 +18,10 @@ function scopeSelector(selector: string): string {
  * ...) leave the page around it untouched while the box is attached.
  */
 export function rerootReportStyles(css: string): string {
-  return css
-    .replace(/\bbody\b/g, ROOT)
-    .replace(/(^|[{}])([^{}@]+)\{/g, (_, before: string, selectors: string) => {
-      const scoped = selectors.split(",").map((s) => scopeSelector(s.trim()));
-      return `${before}${/^\s*/.exec(selectors)![0]}${scoped.join(",")}{`;
-    });
+  return css.replace(/\bbody\b/g, ROOT).replace(/(^|[{}])([^{}@]+)\{/g, (_, before: string, selectors: string) => {
+    const scoped = selectors.split(",").map((s) => scopeSelector(s.trim()));
+    return `${before}${/^\s*/.exec(selectors)![0]}${scoped.join(",")}{`;
+  });
 }
 
 /**

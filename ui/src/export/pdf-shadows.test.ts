@@ -23,7 +23,13 @@ function recorder(width: number, height: number) {
     arcTo: () => {},
     closePath: () => {},
     fill() {
-      fills.push({ at: start, blur: this.shadowBlur, offset: [this.shadowOffsetX, this.shadowOffsetY], color: this.shadowColor, transform });
+      fills.push({
+        at: start,
+        blur: this.shadowBlur,
+        offset: [this.shadowOffsetX, this.shadowOffsetY],
+        color: this.shadowColor,
+        transform,
+      });
     },
   };
   return { context: context as unknown as CanvasRenderingContext2D, fills };
@@ -58,7 +64,15 @@ describe("the sections' shadows on a page canvas", () => {
     const { context, fills } = recorder(3600, 5214);
     paintSectionShadows(context, boxes.slice(0, 1), 3, 0);
     const far = 3600 + 56 * 3 * 2;
-    expect(fills).toEqual([{ at: [28 + 12, 100], blur: 72, offset: [far, 24], color: "rgba(15,23,42,.06)", transform: [3, 0, 0, 3, -far, -0] }]);
+    expect(fills).toEqual([
+      {
+        at: [28 + 12, 100],
+        blur: 72,
+        offset: [far, 24],
+        color: "rgba(15,23,42,.06)",
+        transform: [3, 0, 0, 3, -far, -0],
+      },
+    ]);
   });
 });
 
@@ -69,7 +83,10 @@ describe("the sections in the laid-out report and in its copy", () => {
     const container = mountReport(REPORT);
     const rects = new Map<Element, DOMRect>([
       [container, new DOMRect(0, -50, 1200, 3000)],
-      ...Array.from(container.querySelectorAll("section"), (s, k) => [s, new DOMRect(28, 100 + k * 500, 1144, 400)] as const),
+      ...Array.from(
+        container.querySelectorAll("section"),
+        (s, k) => [s, new DOMRect(28, 100 + k * 500, 1144, 400)] as const,
+      ),
     ]);
     vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
       return rects.get(this) ?? new DOMRect();

@@ -56,17 +56,21 @@ function expectedCells(model: ExportModel, text: (value: unknown, column: RawCol
   return Object.fromEntries(
     RAW_TABLES.map((table) => [
       table.name,
-      table.rows(model).map((row) =>
-        Object.fromEntries(table.columns.map((column) => [column.name, text(fieldOf(row, column.name), column)])),
-      ),
+      table
+        .rows(model)
+        .map((row) =>
+          Object.fromEntries(table.columns.map((column) => [column.name, text(fieldOf(row, column.name), column)])),
+        ),
     ]),
   );
 }
 
-const asText = (value: unknown, column: RawColumn) => (column.kind === "number" ? String(value) : cellText(value, column.kind));
+const asText = (value: unknown, column: RawColumn) =>
+  column.kind === "number" ? String(value) : cellText(value, column.kind);
 
 // XML 1.0 cannot hold control characters other than tab and line breaks.
 const asXmlText = (value: unknown, column: RawColumn) =>
+  // eslint-disable-next-line no-control-regex -- the control characters are what this matches
   asText(value, column).replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F]/g, "\uFFFD");
 
 const decodeHex = (hex: string) => Buffer.from(hex, "hex").toString("utf8");
@@ -83,15 +87,28 @@ describe.each([
     for (const table of RAW_TABLES) {
       // Text comes back as hex so that nothing in the shell's output can change it.
       const columns = table.columns.map((c) => (c.kind === "number" ? c.name : `hex(${c.name}) AS ${c.name}`));
-      const output = run("sqlite3", ["-json", database, `SELECT ${columns.join(", ")} FROM ${table.name} ORDER BY rowid`]);
+      const output = run("sqlite3", [
+        "-json",
+        database,
+        `SELECT ${columns.join(", ")} FROM ${table.name} ORDER BY rowid`,
+      ]);
       const rows = output.trim() ? (JSON.parse(output) as Record<string, unknown>[]) : [];
       expect(rows).toHaveLength(table.rows(model).length);
       const read = rows.map((row) =>
-        Object.fromEntries(table.columns.map((c) => [c.name, c.kind === "number" ? row[c.name] : decodeHex(String(row[c.name]))])),
+        Object.fromEntries(
+          table.columns.map((c) => [c.name, c.kind === "number" ? row[c.name] : decodeHex(String(row[c.name]))]),
+        ),
       );
-      const expected = table.rows(model).map((row) =>
-        Object.fromEntries(table.columns.map((c) => [c.name, c.kind === "number" ? fieldOf(row, c.name) : cellText(fieldOf(row, c.name), c.kind)])),
-      );
+      const expected = table
+        .rows(model)
+        .map((row) =>
+          Object.fromEntries(
+            table.columns.map((c) => [
+              c.name,
+              c.kind === "number" ? fieldOf(row, c.name) : cellText(fieldOf(row, c.name), c.kind),
+            ]),
+          ),
+        );
       expect(read).toEqual(expected);
     }
     // A rerun replaces the tables instead of failing or doubling the rows.
@@ -101,7 +118,10 @@ describe.each([
   });
 
   it("the CSV sheets give the same rows back to a CSV reader", () => {
-    const sheets = JSON.parse(run("python3", ["-c", CSV_READER, writeExport(rawCsv, model, "csv")])) as Record<string, string[][]>;
+    const sheets = JSON.parse(run("python3", ["-c", CSV_READER, writeExport(rawCsv, model, "csv")])) as Record<
+      string,
+      string[][]
+    >;
     const expected = expectedCells(model, asText);
     for (const table of RAW_TABLES) {
       const [header, ...rows] = sheets[table.sheet];
@@ -117,7 +137,9 @@ describe.each([
     // xmllint prints the string and a line feed.
     const xpath = (expression: string) => run("xmllint", ["--xpath", `string(${expression})`, path]).replace(/\n$/, "");
     expect(xpath("/export/project_name")).toBe(model.projectName);
-    expect(xpath("/export/contributors/contributor[1]/name")).toBe(String(fieldOf(model.raw.contributors[0], "name") ?? ""));
+    expect(xpath("/export/contributors/contributor[1]/name")).toBe(
+      String(fieldOf(model.raw.contributors[0], "name") ?? ""),
+    );
     const read = JSON.parse(run("python3", ["-c", XML_READER, path]));
     expect(read).toEqual({
       generated_at: model.generatedAtIso,
@@ -133,7 +155,14 @@ describe.each([
       generated_at: model.generatedAtIso,
       project_name: model.projectName,
       project_path: model.projectPath,
-      files: model.raw.files.map(({ path, language, total, blank, comment, code }) => ({ path, language, total, blank, comment, code })),
+      files: model.raw.files.map(({ path, language, total, blank, comment, code }) => ({
+        path,
+        language,
+        total,
+        blank,
+        comment,
+        code,
+      })),
       commits: model.raw.commits,
       contributors: model.raw.contributors,
     });

@@ -134,7 +134,7 @@ describe("awkward text", () => {
   });
 
   it("SQL and XML write the map as compact JSON text", () => {
-    expect(sql).toContain(", 100, '{\"Go\":60,\"C++\":40}');");
+    expect(sql).toContain(', 100, \'{"Go":60,"C++":40}\');');
     expect(xml).toContain("<loc_by_language>{&quot;Go&quot;:60,&quot;C++&quot;:40}</loc_by_language>");
   });
 

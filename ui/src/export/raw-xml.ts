@@ -4,14 +4,23 @@ import type { ExportModel } from "./model";
 import { rawNumber } from "./numbers";
 import { RAW_TABLES, cellText, fieldOf, type RawTable } from "./raw-tables";
 
-const ENTITIES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&apos;", "\r": "&#13;" };
+const ENTITIES: Record<string, string> = {
+  "&": "&amp;",
+  "<": "&lt;",
+  ">": "&gt;",
+  '"': "&quot;",
+  "'": "&apos;",
+  "\r": "&#13;",
+};
 
 // The five markup characters; a carriage return, which readers would turn into a
 // line feed; and what XML 1.0 cannot hold at all (control characters other than
 // tab and line breaks, U+FFFE, U+FFFF, halves of surrogate pairs).
+/* eslint-disable no-control-regex -- the control characters are what these match */
 const SPECIAL = /[&<>"'\r\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF\uD800-\uDFFF]/;
 const REPLACED =
   /[&<>"'\r]|[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+/* eslint-enable no-control-regex */
 
 /**
  * Text content: the ampersand, less-than, greater-than, double and single
@@ -30,7 +39,10 @@ function rowElement(table: RawTable, row: unknown): string {
   let children = "";
   for (const column of table.columns) {
     const value = fieldOf(row, column.name);
-    children += element(column.name, column.kind === "number" ? rawNumber(value) : xmlText(cellText(value, column.kind)));
+    children += element(
+      column.name,
+      column.kind === "number" ? rawNumber(value) : xmlText(cellText(value, column.kind)),
+    );
   }
   return element(table.element, children);
 }

@@ -9,7 +9,10 @@ type Visual = ReportModel["visual"];
 
 /** Each value as a percentage of the values' sum (of at least 1). */
 export function sharesOfSum(values: number[]): number[] {
-  const sum = Math.max(1, values.reduce((total, value) => total + value, 0));
+  const sum = Math.max(
+    1,
+    values.reduce((total, value) => total + value, 0),
+  );
   return values.map((value) => (value / sum) * 100);
 }
 

@@ -24,7 +24,12 @@ function withContributors(list: ReportContributor[]): ReportModel["visual"]["con
     totalLines: list.reduce((sum, c) => sum + c.lines, 0),
     contributors: list,
     mainContributor: list[0],
-    pieSlices: list.map((c, k) => ({ label: c.pseudo, lines: c.lines, percentage: c.line_percentage, color: PALETTE[k % 4] })),
+    pieSlices: list.map((c, k) => ({
+      label: c.pseudo,
+      lines: c.lines,
+      percentage: c.line_percentage,
+      color: PALETTE[k % 4],
+    })),
   };
 }
 
@@ -65,7 +70,14 @@ export function modelWithGit(): ReportModel {
         ],
       },
       evolution: {
-        generalStats: { snapshots: 3, activeDays: 3, activeWeeks: 2, ageDays: 60, cumulatedAdditions: 1500, cumulatedDeletions: 200 },
+        generalStats: {
+          snapshots: 3,
+          activeDays: 3,
+          activeWeeks: 2,
+          ageDays: 60,
+          cumulatedAdditions: 1500,
+          cumulatedDeletions: 200,
+        },
         allTimeStats: { peakLoc: 1300, biggestBump: 1000, longestStreakDays: 2, longestInactivityDays: 58 },
         locPoints: [
           { label: "#1", totalLoc: 1000 },
@@ -83,8 +95,21 @@ export function modelWithGit(): ReportModel {
         ],
       },
       contributors: withContributors([
-        contributor("Alice", { commits: 2, commit_percentage: 66.66666, lines: 1200, line_percentage: 12.5, lines_per_commit: 600 }),
-        contributor("O'Brien", { email: "", commits: 1, commit_percentage: 33.3, lines: 100, line_percentage: 87.5, lines_per_commit: 100 }),
+        contributor("Alice", {
+          commits: 2,
+          commit_percentage: 66.66666,
+          lines: 1200,
+          line_percentage: 12.5,
+          lines_per_commit: 600,
+        }),
+        contributor("O'Brien", {
+          email: "",
+          commits: 1,
+          commit_percentage: 33.3,
+          lines: 100,
+          line_percentage: 87.5,
+          lines_per_commit: 100,
+        }),
       ]),
     },
   };
@@ -98,7 +123,14 @@ export function modelWithoutGit(): ReportModel {
     visual: {
       ...model.visual,
       evolution: {
-        generalStats: { snapshots: 0, activeDays: 0, activeWeeks: 0, ageDays: 0, cumulatedAdditions: 0, cumulatedDeletions: 0 },
+        generalStats: {
+          snapshots: 0,
+          activeDays: 0,
+          activeWeeks: 0,
+          ageDays: 0,
+          cumulatedAdditions: 0,
+          cumulatedDeletions: 0,
+        },
         allTimeStats: { peakLoc: 0, biggestBump: 0, longestStreakDays: 0, longestInactivityDays: 0 },
         locPoints: [],
         weeklyChanges: [],

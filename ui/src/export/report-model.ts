@@ -1,7 +1,14 @@
 // What the reports read of an export model: the project, the time, and the figures of
 // the overview, evolution and contributors tabs.
-import type { AllTimeStats, Contributor, GeneralStats } from "@/history";
-import type { CodeDistributionDatum, CodeLanguageDatum, LanguageBreakdownDatum, SummaryRow, TopMetrics } from "@/overview";
+import type { AllTimeStats, GeneralStats } from "@/core/figures/activity-stats";
+import type { Contributor } from "@/core/figures/contributors-model";
+import type {
+  CodeDistributionDatum,
+  CodeLanguageDatum,
+  LanguageBreakdownDatum,
+  SummaryRow,
+  TopMetrics,
+} from "@/core/figures/overview-figures";
 
 export type ReportContributor = Omit<Contributor, "key">;
 
@@ -34,7 +41,10 @@ export interface ReportModel {
 }
 
 /** The evolution figures every report lists, as label and value. */
-export function evolutionMetrics({ generalStats: g, allTimeStats: a }: ReportModel["visual"]["evolution"]): [string, number][] {
+export function evolutionMetrics({
+  generalStats: g,
+  allTimeStats: a,
+}: ReportModel["visual"]["evolution"]): [string, number][] {
   return [
     ["Snapshots", g.snapshots],
     ["Active weeks", g.activeWeeks],
@@ -50,7 +60,11 @@ export function evolutionMetrics({ generalStats: g, allTimeStats: a }: ReportMod
 }
 
 /** The contributor totals every report lists, as label and value. */
-export function contributorMetrics({ totalCommits, totalLines, contributors }: ReportModel["visual"]["contributors"]): [string, number][] {
+export function contributorMetrics({
+  totalCommits,
+  totalLines,
+  contributors,
+}: ReportModel["visual"]["contributors"]): [string, number][] {
   return [
     ["Total commits", totalCommits],
     ["Total lines", totalLines],

@@ -18,7 +18,10 @@ const RULES: [selector: string, declarations: string][] = [
   ["h1", "font-size:36px;margin:0 0 10px 0;color:var(--title);font-weight:700"],
   ["h2", "font-size:26px;margin:20px 0 16px 0;color:var(--title);font-weight:600;page-break-after:avoid"],
   ["h3", "font-size:18px;margin:16px 0 10px 0;color:#1f3a67;font-weight:600;page-break-after:avoid"],
-  ["h4", "font-size:13px;margin:0 0 6px 0;color:var(--muted);letter-spacing:.7px;text-transform:uppercase;font-weight:600"],
+  [
+    "h4",
+    "font-size:13px;margin:0 0 6px 0;color:var(--muted);letter-spacing:.7px;text-transform:uppercase;font-weight:600",
+  ],
   [
     "section",
     "margin:24px 0;padding:24px;background:var(--surface);border:1px solid var(--border);" +
@@ -61,4 +64,7 @@ const PRINT_RULES =
   "section,.chart-card,.card,.banner,table{page-break-inside:avoid}" +
   "h2,h3{page-break-after:avoid}}";
 
-export const REPORT_STYLES = [...RULES.map(([selector, declarations]) => `${selector}{${declarations}}`), PRINT_RULES].join("\n");
+export const REPORT_STYLES = [
+  ...RULES.map(([selector, declarations]) => `${selector}{${declarations}}`),
+  PRINT_RULES,
+].join("\n");

@@ -33,7 +33,11 @@ function modelWithLongHistory(): ReportModel {
   const model = modelWithGit();
   const evolution = model.visual.evolution;
   evolution.locPoints = Array.from({ length: 20000 }, (_, k) => ({ label: `#${k + 1}`, totalLoc: 1000 + k * 37 }));
-  evolution.weeklyChanges = Array.from({ length: 600 }, (_, k) => ({ week: `w${k}`, additions: (k * 7919) % 2000, deletions: 900 }));
+  evolution.weeklyChanges = Array.from({ length: 600 }, (_, k) => ({
+    week: `w${k}`,
+    additions: (k * 7919) % 2000,
+    deletions: 900,
+  }));
   return model;
 }
 
@@ -44,51 +48,68 @@ const models: [name: string, model: () => ReportModel][] = [
 ];
 
 describe("reports in the tools people use", () => {
-  it.each(models)("pdflatex compiles the LaTeX report of the %s project", (name, model) => {
-    writeFileSync(join(dir, `${name}.tex`), latexReport(model()));
-    const { status, output } = run("pdflatex", ["-interaction=nonstopmode", "-halt-on-error", `${name}.tex`]);
-    expect(output.split("\n").filter((line) => line.startsWith("!")), output.slice(-3000)).toEqual([]);
-    expect(status).toBe(0);
-    const info = run("pdfinfo", [`${name}.pdf`]);
-    expect(info.status).toBe(0);
-    expect(Number(/Pages:\s+(\d+)/.exec(info.output)?.[1])).toBeGreaterThanOrEqual(2);
-  }, 600_000);
+  it.each(models)(
+    "pdflatex compiles the LaTeX report of the %s project",
+    (name, model) => {
+      writeFileSync(join(dir, `${name}.tex`), latexReport(model()));
+      const { status, output } = run("pdflatex", ["-interaction=nonstopmode", "-halt-on-error", `${name}.tex`]);
+      expect(
+        output.split("\n").filter((line) => line.startsWith("!")),
+        output.slice(-3000),
+      ).toEqual([]);
+      expect(status).toBe(0);
+      const info = run("pdfinfo", [`${name}.pdf`]);
+      expect(info.status).toBe(0);
+      expect(Number(/Pages:\s+(\d+)/.exec(info.output)?.[1])).toBeGreaterThanOrEqual(2);
+    },
+    600_000,
+  );
 
-  it.each(models)("xmllint reads the HTML report of the %s project", (name, model) => {
-    const file = join(dir, `${name}.html`);
-    writeFileSync(file, htmlReport(model()));
-    // Strict XML first: every element closed, every text escaped.
-    const xml = run("xmllint", ["--noout", file]);
-    expect(xml.output).toBe("");
-    expect(xml.status).toBe(0);
-    // The HTML parser knows HTML 4 only: section, svg and its shapes are its sole complaints.
-    const html = run("xmllint", ["--html", "--noout", file]);
-    const complaints = html.output.split("\n").filter((line) => line.includes("parser error"));
-    expect(complaints.filter((line) => !/Tag (section|svg|rect|text|line|path|circle) invalid/.test(line))).toEqual([]);
-  }, 60_000);
+  it.each(models)(
+    "xmllint reads the HTML report of the %s project",
+    (name, model) => {
+      const file = join(dir, `${name}.html`);
+      writeFileSync(file, htmlReport(model()));
+      // Strict XML first: every element closed, every text escaped.
+      const xml = run("xmllint", ["--noout", file]);
+      expect(xml.output).toBe("");
+      expect(xml.status).toBe(0);
+      // The HTML parser knows HTML 4 only: section, svg and its shapes are its sole complaints.
+      const html = run("xmllint", ["--html", "--noout", file]);
+      const complaints = html.output.split("\n").filter((line) => line.includes("parser error"));
+      expect(complaints.filter((line) => !/Tag (section|svg|rect|text|line|path|circle) invalid/.test(line))).toEqual(
+        [],
+      );
+    },
+    60_000,
+  );
 
-  it.each(models)("every chart of the %s project is an XML document and the Markdown embeds it", (name, model) => {
-    const m = model();
-    const charts = {
-      "Code Languages Distribution": codeLanguagesChart(m.visual),
-      "Code Line Distribution": codeLinesChart(m.visual),
-      "LOC Evolution": locEvolutionChart(m.visual),
-      "Weekly Net Changes": weeklyNetChart(m.visual),
-      "Contributors LOC": contributorShareChart(m.visual, false),
-    };
-    const embedded = new Map<string, string>();
-    for (const line of markdownReport(m).split("\n")) {
-      const match = /^!\[([^\]]*)\]\(data:image\/svg\+xml;utf8,([^()\s]*)\)$/.exec(line);
-      if (match) embedded.set(match[1], decodeURIComponent(match[2]));
-    }
-    expect(Object.fromEntries(embedded)).toEqual(charts);
-    const files = Object.values({ ...charts, share: contributorShareChart(m.visual, true) }).map((svg, k) => {
-      const file = join(dir, `${name}-${k}.svg`);
-      writeFileSync(file, svg);
-      return file;
-    });
-    const lint = run("xmllint", ["--noout", ...files]);
-    expect(lint.output).toBe("");
-    expect(lint.status).toBe(0);
-  }, 60_000);
+  it.each(models)(
+    "every chart of the %s project is an XML document and the Markdown embeds it",
+    (name, model) => {
+      const m = model();
+      const charts = {
+        "Code Languages Distribution": codeLanguagesChart(m.visual),
+        "Code Line Distribution": codeLinesChart(m.visual),
+        "LOC Evolution": locEvolutionChart(m.visual),
+        "Weekly Net Changes": weeklyNetChart(m.visual),
+        "Contributors LOC": contributorShareChart(m.visual, false),
+      };
+      const embedded = new Map<string, string>();
+      for (const line of markdownReport(m).split("\n")) {
+        const match = /^!\[([^\]]*)\]\(data:image\/svg\+xml;utf8,([^()\s]*)\)$/.exec(line);
+        if (match) embedded.set(match[1], decodeURIComponent(match[2]));
+      }
+      expect(Object.fromEntries(embedded)).toEqual(charts);
+      const files = Object.values({ ...charts, share: contributorShareChart(m.visual, true) }).map((svg, k) => {
+        const file = join(dir, `${name}-${k}.svg`);
+        writeFileSync(file, svg);
+        return file;
+      });
+      const lint = run("xmllint", ["--noout", ...files]);
+      expect(lint.output).toBe("");
+      expect(lint.status).toBe(0);
+    },
+    60_000,
+  );
 });

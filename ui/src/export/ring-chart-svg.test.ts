@@ -44,7 +44,15 @@ describe("ringChartSvg", () => {
   it("cycles the default colours by slice position and lists the first six slices", () => {
     const labels = ["a", "b", "c", "d", "e", "f", "g"];
     const svg = parseSvg(ringChartSvg(labels.map((label) => ({ label, value: 1 }))));
-    expect(attributesOf(svg, "path").map((p) => p.fill)).toEqual(["#2563EB", "#10B981", "#F59E0B", "#EF4444", "#2563EB", "#10B981", "#F59E0B"]);
+    expect(attributesOf(svg, "path").map((p) => p.fill)).toEqual([
+      "#2563EB",
+      "#10B981",
+      "#F59E0B",
+      "#EF4444",
+      "#2563EB",
+      "#10B981",
+      "#F59E0B",
+    ]);
     const squares = attributesOf(svg, "rect").slice(1);
     expect(squares).toHaveLength(6);
     expect(squares[5]).toEqual({ x: "200", y: String(24 + 18 * 5), width: "8", height: "8", rx: "1", fill: "#10B981" });

@@ -41,7 +41,10 @@ export function ringChartSvg(points: ChartPoint[], options: ChartOptions = {}): 
   const slices = points
     .filter(({ value }) => value > 0)
     .map((point, k) => ({ ...point, fill: escapeXmlText(point.color ?? RING_PALETTE[k % RING_PALETTE.length]) }));
-  const total = Math.max(1, slices.reduce((sum, { value }) => sum + value, 0));
+  const total = Math.max(
+    1,
+    slices.reduce((sum, { value }) => sum + value, 0),
+  );
 
   let shapes: string;
   if (slices.length === 0) shapes = circle(RADIUS, "#E2E8F0");

@@ -1,6 +1,6 @@
 // Small export models for the tests: one with awkward text everywhere and one
 // without git data.
-import { scanOf, catalog } from "@/overview/test-scan";
+import { scanOf, catalog } from "@/test/scan-fixtures";
 import { buildExportModel, type ExportModel } from "./model";
 
 export const AWKWARD_COMMITS = [

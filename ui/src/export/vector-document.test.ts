@@ -11,29 +11,46 @@ const charts = [
   { name: "line", draw: lineChartSvg, width: 500, height: 200, titleAt: ["30", "18"] },
   { name: "bar", draw: barChartSvg, width: 500, height: 220, titleAt: ["30", "18"] },
   { name: "ring", draw: ringChartSvg, width: 480, height: 220, titleAt: ["16", "16"] },
-] as const satisfies { name: string; draw: (p: ChartPoint[], o?: ChartOptions) => string; width: number; height: number; titleAt: readonly string[] }[];
+] as const satisfies {
+  name: string;
+  draw: (p: ChartPoint[], o?: ChartOptions) => string;
+  width: number;
+  height: number;
+  titleAt: readonly string[];
+}[];
 
 const NASTY = `Tom & "Jerry" <O'Brien> ]]> 😀 ✓`;
 
 describe("vector document frame", () => {
-  it.each(charts)("$name chart: viewBox, border, white background and escaped title first", ({ draw, width, height, titleAt }) => {
-    const svg = parseSvg(draw([{ label: "a", value: 3 }, { label: "b", value: 5 }], { title: NASTY }));
-    expect(svg.getAttribute("viewBox")).toBe(`0 0 ${width} ${height}`);
-    expect(svg.getAttribute("style")).toBe("border:1px solid #e2e8f0;border-radius:4px");
-    const [background, title] = Array.from(svg.children);
-    expect(background.tagName).toBe("rect");
-    expect([background.getAttribute("width"), background.getAttribute("height"), background.getAttribute("fill")]).toEqual([
-      String(width),
-      String(height),
-      "#ffffff",
-    ]);
-    expect(title.tagName).toBe("text");
-    expect(title.textContent).toBe(NASTY);
-    expect([title.getAttribute("x"), title.getAttribute("y")]).toEqual(titleAt);
-    expect(title.getAttribute("font-size")).toBe("11");
-    expect(title.getAttribute("fill")).toBe("#334155");
-    expect(title.getAttribute("font-weight")).toBe("500");
-  });
+  it.each(charts)(
+    "$name chart: viewBox, border, white background and escaped title first",
+    ({ draw, width, height, titleAt }) => {
+      const svg = parseSvg(
+        draw(
+          [
+            { label: "a", value: 3 },
+            { label: "b", value: 5 },
+          ],
+          { title: NASTY },
+        ),
+      );
+      expect(svg.getAttribute("viewBox")).toBe(`0 0 ${width} ${height}`);
+      expect(svg.getAttribute("style")).toBe("border:1px solid #e2e8f0;border-radius:4px");
+      const [background, title] = Array.from(svg.children);
+      expect(background.tagName).toBe("rect");
+      expect([
+        background.getAttribute("width"),
+        background.getAttribute("height"),
+        background.getAttribute("fill"),
+      ]).toEqual([String(width), String(height), "#ffffff"]);
+      expect(title.tagName).toBe("text");
+      expect(title.textContent).toBe(NASTY);
+      expect([title.getAttribute("x"), title.getAttribute("y")]).toEqual(titleAt);
+      expect(title.getAttribute("font-size")).toBe("11");
+      expect(title.getAttribute("fill")).toBe("#334155");
+      expect(title.getAttribute("font-weight")).toBe("500");
+    },
+  );
 
   it.each(charts)("$name chart without points reads No data", ({ draw, width, height }) => {
     const text = draw([], { title: "Ignored", width, height });
@@ -41,7 +58,9 @@ describe("vector document frame", () => {
     expect(svg.getAttribute("viewBox")).toBe(`0 0 ${width} ${height}`);
     expect(svg.getAttribute("style")).toBe("border:1px solid #ccc");
     expect(svg.children).toHaveLength(1);
-    expect(attributesOf(svg, "text")).toEqual([{ x: "50%", y: "50%", "text-anchor": "middle", "dominant-baseline": "middle" }]);
+    expect(attributesOf(svg, "text")).toEqual([
+      { x: "50%", y: "50%", "text-anchor": "middle", "dominant-baseline": "middle" },
+    ]);
     expect(textsOf(svg)).toEqual(["No data"]);
   });
 

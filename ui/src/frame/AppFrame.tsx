@@ -1,18 +1,28 @@
 import { Menu } from "lucide-react";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
 import { cn } from "@/components/ui/cn";
-import { useMainContext } from "@/core/main-context";
-import { HomeView } from "@/home/HomeView";
-import { AnalysisView } from "@/overview";
+import { useCurrentProject } from "@/core/state/current-project";
+import { useNavigation } from "@/core/state/navigation";
 import { FolderPathDialog } from "./FolderPathDialog";
 import { SettingsView } from "./SettingsView";
 import { Sidebar } from "./Sidebar";
 import { isCompactWidth } from "./sidebar-width";
 import { useWindowSize } from "./use-window-size";
 
-/** The page's top-level component: the sidebar and the view chosen by `currentView`. */
-export function AppFrame() {
-  const { currentView, scanResult, changeView } = useMainContext();
+export interface AppFrameProps {
+  /** The "dashboard" view. */
+  home: ReactNode;
+  /** The "analysis" view, shown once the current project has a scan. */
+  analysis: ReactNode;
+}
+
+/**
+ * The page's frame: the sidebar and the view chosen by `currentView`. The views
+ * come from the app root, so the frame depends on no other feature.
+ */
+export function AppFrame({ home, analysis }: AppFrameProps) {
+  const { currentView, changeView } = useNavigation();
+  const { scanResult } = useCurrentProject();
   const { width: windowWidth } = useWindowSize();
   const compact = isCompactWidth(windowWidth);
   const [sidebarOpen, setSidebarOpen] = useState(() => !isCompactWidth(window.innerWidth));
@@ -34,10 +44,10 @@ export function AppFrame() {
     closeOnCompact();
   }, [changeView, closeOnCompact]);
 
-  let content = null;
-  if (currentView === "dashboard") content = <HomeView />;
+  let content: ReactNode = null;
+  if (currentView === "dashboard") content = home;
   else if (currentView === "settings") content = <SettingsView onBack={leaveSettings} />;
-  else if (currentView === "analysis" && scanResult) content = <AnalysisView />;
+  else if (currentView === "analysis" && scanResult) content = analysis;
 
   return (
     <div
@@ -77,7 +87,9 @@ export function AppFrame() {
       )}
       <FolderPathDialog />
       <main className="min-w-0 flex-1 overflow-y-auto" data-testid="content-area">
-        <div className={cn("mx-auto w-full max-w-[1280px] px-4 py-6 sm:px-6 lg:px-8", !sidebarOpen && "pt-16")}>{content}</div>
+        <div className={cn("mx-auto w-full max-w-[1280px] px-4 py-6 sm:px-6 lg:px-8", !sidebarOpen && "pt-16")}>
+          {content}
+        </div>
       </main>
     </div>
   );

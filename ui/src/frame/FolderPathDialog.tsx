@@ -42,7 +42,10 @@ export function FolderPathDialog() {
   };
 
   return (
-    <div className="fixed inset-0 z-[60] flex items-center justify-center bg-black/40 p-4" onMouseDown={() => finish(null)}>
+    <div
+      className="fixed inset-0 z-[60] flex items-center justify-center bg-black/40 p-4"
+      onMouseDown={() => finish(null)}
+    >
       <form
         role="dialog"
         aria-modal="true"

@@ -1,5 +1,11 @@
 import { useCallback, useRef, useState, type DragEvent } from "react";
-import { useMainContext } from "@/core/main-context";
+import { ErrorNote } from "@/components/ui/error-note";
+import { useCurrentProject } from "@/core/state/current-project";
+import { useNavigation } from "@/core/state/navigation";
+import { useProjectList } from "@/core/state/project-list";
+import { useProjectOpening } from "@/core/state/project-opening";
+import { useLatest } from "@/core/use-latest";
+import { useOutcome } from "@/core/use-outcome";
 import type { Project } from "@/core/types";
 import { DeleteProjectDialog } from "./DeleteProjectDialog";
 import { ProjectContextMenu } from "./ProjectContextMenu";
@@ -19,8 +25,19 @@ interface MenuState {
 
 /** The saved projects: open on click, context menu with rename and delete, reorder by dragging. */
 export function ProjectList({ onProjectOpened }: ProjectListProps) {
-  const { recentProjects, currentView, projectPath, openRecentProject, renameRecentProject, deleteRecentProject, reorderRecentProjects } =
-    useMainContext();
+  const { currentView } = useNavigation();
+  const { projectPath } = useCurrentProject();
+  const { recentProjects, renameRecentProject, deleteRecentProject, reorderRecentProjects } = useProjectList();
+  const { openRecentProject } = useProjectOpening();
+  const outcome = useOutcome();
+  const { report } = outcome;
+  const reorder = useCallback(
+    (draggedId: string, targetId: string) =>
+      void reorderRecentProjects(draggedId, targetId).then((result) =>
+        report("Could not reorder the projects", result),
+      ),
+    [reorderRecentProjects, report],
+  );
   const [menu, setMenu] = useState<MenuState | null>(null);
   const [renaming, setRenaming] = useState<{ id: string; text: string } | null>(null);
   const [deleting, setDeleting] = useState<Project | null>(null);
@@ -28,17 +45,16 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
   // Drag events follow each other faster than renders; the refs hold the truth.
   const dragRef = useRef<DragRecord | null>(null);
   const droppedRef = useRef(false);
-  const renamingRef = useRef(renaming);
-  renamingRef.current = renaming;
+  const renamingRef = useLatest(renaming);
 
   const closeMenu = useCallback(() => setMenu(null), []);
 
   const onOpen = useCallback(
     (project: Project) => {
-      void openRecentProject(project);
+      void openRecentProject(project).then((result) => report("Could not open the project", result));
       onProjectOpened();
     },
-    [openRecentProject, onProjectOpened],
+    [openRecentProject, onProjectOpened, report],
   );
 
   const onContextMenu = useCallback((project: Project, x: number, y: number) => setMenu({ project, x, y }), []);
@@ -51,9 +67,10 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
     const current = renamingRef.current;
     if (!current) return;
     const text = current.text.trim();
-    if (text) renameRecentProject(current.id, text);
+    if (text)
+      void renameRecentProject(current.id, text).then((result) => report("Could not rename the project", result));
     setRenaming(null);
-  }, [renameRecentProject]);
+  }, [renamingRef, renameRecentProject, report]);
 
   const onRenameCancel = useCallback(() => setRenaming(null), []);
 
@@ -84,24 +101,32 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
       droppedRef.current = true;
       const source = droppedSourceId((type) => event.dataTransfer.getData(type), dragRef.current.draggedId);
       const move = reorderOnDrop(source, id);
-      if (move) reorderRecentProjects(...move);
+      if (move) reorder(...move);
     },
-    [reorderRecentProjects],
+    [reorder],
   );
 
   const onDragEnd = useCallback(() => {
     const move = reorderOnDragEnd(dragRef.current, droppedRef.current);
-    if (move) reorderRecentProjects(...move);
+    if (move) reorder(...move);
     droppedRef.current = false;
     updateDrag(null);
-  }, [reorderRecentProjects]);
+  }, [reorder]);
 
   if (recentProjects.length === 0) {
-    return <p className="px-2 py-3 text-sm text-muted-foreground" data-testid="no-recent-projects">No recent projects</p>;
+    return (
+      <>
+        <ErrorNote message={outcome.error} testId="project-list-error" className="px-2 pt-2" />
+        <p className="px-2 py-3 text-sm text-muted-foreground" data-testid="no-recent-projects">
+          No recent projects
+        </p>
+      </>
+    );
   }
 
   return (
     <>
+      <ErrorNote message={outcome.error} testId="project-list-error" className="px-2 pb-2" />
       <ul className="flex flex-col gap-0.5" data-testid="project-list">
         {recentProjects.map((project) => (
           <ProjectRow
@@ -143,7 +168,7 @@ export function ProjectList({ onProjectOpened }: ProjectListProps) {
           project={deleting}
           onCancel={() => setDeleting(null)}
           onConfirm={() => {
-            deleteRecentProject(deleting.id);
+            void deleteRecentProject(deleting.id).then((result) => report("Could not delete the project", result));
             setDeleting(null);
           }}
         />

@@ -72,7 +72,11 @@ function ProjectRowImpl(props: ProjectRowProps) {
         isDropTarget && !isDragged && "shadow-[inset_0_0_0_1px_rgba(59,130,246,0.45)]",
       )}
     >
-      <GripVertical aria-hidden className="size-3.5 shrink-0 cursor-grab text-muted-foreground/70" data-testid="project-drag-handle" />
+      <GripVertical
+        aria-hidden
+        className="size-3.5 shrink-0 cursor-grab text-muted-foreground/70"
+        data-testid="project-drag-handle"
+      />
       <Code2 aria-hidden className="size-4 shrink-0 text-primary" />
       {renaming ? (
         <input

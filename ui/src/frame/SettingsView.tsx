@@ -1,11 +1,12 @@
 import { Save } from "lucide-react";
-import { useEffect, useMemo, useState } from "react";
+import { useMemo, useState } from "react";
 import { Button } from "@/components/ui/button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
-import { getScanSettings, updateScanSettings } from "@/core/commands";
-import { failureMessage } from "@/core/query-cache";
+import { ErrorNote } from "@/components/ui/error-note";
+import { saveScanSettings, useScanSettings } from "@/core/queries/scan-settings-query";
+import { useQueryCache } from "@/core/query-cache-context";
 import type { ScanSettings } from "@/core/types";
-import { DEFAULT_SCAN_SETTINGS, expressionsText, isSettingsChanged, parseExpressions, toScanSettings } from "./settings-editor";
+import { expressionsText, isSettingsChanged, parseExpressions } from "./settings-editor";
 
 export interface SettingsViewProps {
   /** Leaves the view (to the home view). */
@@ -16,47 +17,7 @@ const PLACEHOLDER = ["node_modules", ".git", "*.lock", "!src/generated"].join("\
 
 /** Edits the scanner's exclusion expressions and symbolic-link policy. */
 export function SettingsView({ onBack }: SettingsViewProps) {
-  const [loaded, setLoaded] = useState<ScanSettings | null>(null);
-  const [text, setText] = useState("");
-  const [followSymlinks, setFollowSymlinks] = useState(false);
-  const [saving, setSaving] = useState(false);
-
-  useEffect(() => {
-    let live = true;
-    getScanSettings()
-      .then(toScanSettings, (error: unknown) => {
-        console.error("Failed to load scan settings:", error);
-        return { ...DEFAULT_SCAN_SETTINGS };
-      })
-      .then((settings) => {
-        if (!live) return;
-        setLoaded(settings);
-        setText(expressionsText(settings.excluded_expressions));
-        setFollowSymlinks(settings.follow_symlinks);
-      });
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  const expressions = useMemo(() => parseExpressions(text), [text]);
-  const changed = loaded !== null && isSettingsChanged(loaded, text, followSymlinks);
-
-  const save = async () => {
-    if (!changed || saving) return;
-    setSaving(true);
-    try {
-      await updateScanSettings({ excluded_expressions: expressions, follow_symlinks: followSymlinks });
-    } catch (error) {
-      console.error("Failed to save scan settings:", error);
-      window.alert(`Failed to save scan settings: ${failureMessage(error)}`);
-      setSaving(false);
-      return;
-    }
-    setSaving(false);
-    onBack();
-  };
-
+  const loaded = useScanSettings();
   if (!loaded) {
     return (
       <p className="py-10 text-center text-sm text-muted-foreground" data-testid="settings-loading">
@@ -64,19 +25,48 @@ export function SettingsView({ onBack }: SettingsViewProps) {
       </p>
     );
   }
+  return <SettingsEditor loaded={loaded} onBack={onBack} />;
+}
+
+/** The editor, starting from the settings read when the view opened. */
+function SettingsEditor({ loaded, onBack }: { loaded: ScanSettings; onBack: () => void }) {
+  const [text, setText] = useState(() => expressionsText(loaded.excluded_expressions));
+  const [followSymlinks, setFollowSymlinks] = useState(loaded.follow_symlinks);
+  const [saving, setSaving] = useState(false);
+  const [saveError, setSaveError] = useState<string>();
+  const cache = useQueryCache();
+
+  const expressions = useMemo(() => parseExpressions(text), [text]);
+  const changed = isSettingsChanged(loaded, text, followSymlinks);
+
+  const save = async () => {
+    if (!changed || saving) return;
+    setSaving(true);
+    const saved = await saveScanSettings({ excluded_expressions: expressions, follow_symlinks: followSymlinks }, cache);
+    setSaving(false);
+    if (!saved.ok) {
+      setSaveError(`Failed to save scan settings: ${saved.error}`);
+      window.alert(`Failed to save scan settings: ${saved.error}`);
+      return;
+    }
+    onBack();
+  };
 
   return (
     <div className="mx-auto flex w-full max-w-[64rem] flex-col gap-6" data-testid="settings-view">
       <div className="flex flex-col gap-4 rounded-lg border bg-card p-6 shadow-sm sm:flex-row sm:items-center sm:justify-between">
         <div>
           <h1 className="text-2xl font-semibold tracking-tight">Scan Settings</h1>
-          <p className="mt-1 text-sm text-muted-foreground">Configure how the Scanner explores files and ignores paths.</p>
+          <p className="mt-1 text-sm text-muted-foreground">
+            Configure how the Scanner explores files and ignores paths.
+          </p>
         </div>
         <Button data-testid="settings-save" disabled={!changed || saving} onClick={() => void save()}>
           <Save aria-hidden />
           {saving ? "Saving..." : "Save Settings"}
         </Button>
       </div>
+      <ErrorNote message={saveError} testId="settings-save-error" />
 
       <Card>
         <CardHeader>

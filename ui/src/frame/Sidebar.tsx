@@ -2,7 +2,10 @@ import { ChevronLeft, ChevronRight, FolderOpen, Settings } from "lucide-react";
 import { useRef } from "react";
 import { Button } from "@/components/ui/button";
 import { cn } from "@/components/ui/cn";
-import { useMainContext } from "@/core/main-context";
+import { ErrorNote } from "@/components/ui/error-note";
+import { useNavigation } from "@/core/state/navigation";
+import { useProjectOpening } from "@/core/state/project-opening";
+import { useOutcome } from "@/core/use-outcome";
 import { ProjectList } from "./ProjectList";
 import { displayedSidebarWidth } from "./sidebar-width";
 import { useSidebarWidth } from "./use-sidebar-width";
@@ -19,7 +22,9 @@ export interface SidebarProps {
 const logoUrl = `${import.meta.env.BASE_URL}icon.png`;
 
 export function Sidebar({ open, compact, windowWidth, onToggle, onCompactAction }: SidebarProps) {
-  const { currentView, changeView, selectAndScan } = useMainContext();
+  const { currentView, changeView } = useNavigation();
+  const { selectAndScan } = useProjectOpening();
+  const scanOutcome = useOutcome();
   const asideRef = useRef<HTMLElement>(null);
   const { width, resizing, startResize } = useSidebarWidth(asideRef);
   const shownWidth = displayedSidebarWidth(width, windowWidth);
@@ -40,9 +45,7 @@ export function Sidebar({ open, compact, windowWidth, onToggle, onCompactAction 
       onContextMenu={(e) => e.preventDefault()}
       className={cn(
         "relative flex h-full shrink-0 flex-col border-r bg-background",
-        compact
-          ? "fixed inset-y-0 left-0 z-40 transition-transform duration-200 ease-out"
-          : !open && "hidden",
+        compact ? "fixed inset-y-0 left-0 z-40 transition-transform duration-200 ease-out" : !open && "hidden",
         compact && (open ? "translate-x-0 shadow-xl" : "-translate-x-full"),
       )}
     >
@@ -89,7 +92,11 @@ export function Sidebar({ open, compact, windowWidth, onToggle, onCompactAction 
         </button>
       </div>
 
-      <section className="mt-4 flex min-h-0 flex-1 flex-col px-3" title="Recent Projects" data-testid="projects-section">
+      <section
+        className="mt-4 flex min-h-0 flex-1 flex-col px-3"
+        title="Recent Projects"
+        data-testid="projects-section"
+      >
         <div className="px-2 pb-2">
           <h2 className="text-sm font-semibold">Projects</h2>
           <p className="text-xs text-muted-foreground">Your biggest coding projects.</p>
@@ -100,10 +107,15 @@ export function Sidebar({ open, compact, windowWidth, onToggle, onCompactAction 
       </section>
 
       <div className="border-t p-3">
-        <Button className="w-full" data-testid="scan-new-project" onClick={() => void selectAndScan()}>
+        <Button
+          className="w-full"
+          data-testid="scan-new-project"
+          onClick={() => void selectAndScan().then((result) => scanOutcome.report("Could not scan the folder", result))}
+        >
           <FolderOpen aria-hidden />
           Scan New Project
         </Button>
+        <ErrorNote message={scanOutcome.error} testId="scan-new-project-error" className="mt-2" />
       </div>
 
       {!compact && (

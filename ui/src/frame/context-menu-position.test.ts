@@ -5,7 +5,11 @@ describe("contextMenuPosition", () => {
   const window = { width: 1600, height: 1100 };
   it.each([
     { name: "inside the window", pointer: { x: 300, y: 200 }, expected: { left: 300, top: 200 } },
-    { name: "20 px from the right edge starts 180 px from it", pointer: { x: 1580, y: 200 }, expected: { left: 1420, top: 200 } },
+    {
+      name: "20 px from the right edge starts 180 px from it",
+      pointer: { x: 1580, y: 200 },
+      expected: { left: 1420, top: 200 },
+    },
     { name: "near the bottom", pointer: { x: 300, y: 1090 }, expected: { left: 300, top: 990 } },
     { name: "near the top left corner", pointer: { x: 2, y: 3 }, expected: { left: 8, top: 8 } },
   ])("$name", ({ pointer, expected }) => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { expressionsText, isSettingsChanged, parseExpressions, toScanSettings } from "./settings-editor";
+import { toScanSettings } from "@/core/scan-settings";
+import { expressionsText, isSettingsChanged, parseExpressions } from "./settings-editor";
 
 describe("parseExpressions", () => {
   it.each([
@@ -28,13 +29,18 @@ describe("isSettingsChanged", () => {
   });
 
   it("compares against the loaded list after the same trimming", () => {
-    expect(isSettingsChanged({ excluded_expressions: [" dist ", ""], follow_symlinks: true }, "dist", true)).toBe(false);
+    expect(isSettingsChanged({ excluded_expressions: [" dist ", ""], follow_symlinks: true }, "dist", true)).toBe(
+      false,
+    );
   });
 });
 
 describe("toScanSettings", () => {
   it.each([
-    { answer: { excluded_expressions: ["a", 3, "b"], follow_symlinks: true }, expected: { excluded_expressions: ["a", "b"], follow_symlinks: true } },
+    {
+      answer: { excluded_expressions: ["a", 3, "b"], follow_symlinks: true },
+      expected: { excluded_expressions: ["a", "b"], follow_symlinks: true },
+    },
     { answer: { follow_symlinks: "yes" }, expected: { excluded_expressions: [], follow_symlinks: false } },
     { answer: null, expected: { excluded_expressions: [], follow_symlinks: false } },
   ])("$answer", ({ answer, expected }) => {

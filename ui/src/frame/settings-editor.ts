@@ -1,8 +1,6 @@
 // The settings editor's text ↔ list rules and its change detection.
 import type { ScanSettings } from "@/core/types";
 
-export const DEFAULT_SCAN_SETTINGS: ScanSettings = { excluded_expressions: [], follow_symlinks: false };
-
 /** The expression list of the editor text: lines trimmed, empty lines dropped, order and duplicates kept. */
 export function parseExpressions(text: string): string[] {
   return text
@@ -13,17 +11,6 @@ export function parseExpressions(text: string): string[] {
 
 export function expressionsText(expressions: readonly string[]): string {
   return expressions.join("\n");
-}
-
-/** Reads a `get_scan_settings` answer defensively. */
-export function toScanSettings(answer: unknown): ScanSettings {
-  if (!answer || typeof answer !== "object") return { ...DEFAULT_SCAN_SETTINGS };
-  const record = answer as Record<string, unknown>;
-  const list = Array.isArray(record.excluded_expressions) ? record.excluded_expressions : [];
-  return {
-    excluded_expressions: list.filter((e): e is string => typeof e === "string"),
-    follow_symlinks: record.follow_symlinks === true,
-  };
 }
 
 /** Whether the editor differs from the loaded settings, comparing trimmed lists in order. */

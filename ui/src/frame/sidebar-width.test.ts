@@ -1,5 +1,13 @@
 import { describe, expect, it } from "vitest";
-import { clampSidebarWidth, displayedSidebarWidth, isCompactWidth, readStoredSidebarWidth, SIDEBAR_WIDTH_KEY, sidebarWidthFromStored, writeStoredSidebarWidth } from "./sidebar-width";
+import {
+  clampSidebarWidth,
+  displayedSidebarWidth,
+  isCompactWidth,
+  readStoredSidebarWidth,
+  SIDEBAR_WIDTH_KEY,
+  sidebarWidthFromStored,
+  writeStoredSidebarWidth,
+} from "./sidebar-width";
 
 describe("sidebar width", () => {
   it.each([
@@ -35,11 +43,21 @@ describe("sidebar width", () => {
 
   it("reads and writes the local storage key, surviving a storage that throws", () => {
     const data = new Map<string, string>();
-    const storage = { getItem: (k: string) => data.get(k) ?? null, setItem: (k: string, v: string) => void data.set(k, v) };
+    const storage = {
+      getItem: (k: string) => data.get(k) ?? null,
+      setItem: (k: string, v: string) => void data.set(k, v),
+    };
     writeStoredSidebarWidth(storage, 333);
     expect(data.get(SIDEBAR_WIDTH_KEY)).toBe("333");
     expect(readStoredSidebarWidth(storage)).toBe(333);
-    const broken = { getItem: () => { throw new Error("denied"); }, setItem: () => { throw new Error("denied"); } };
+    const broken = {
+      getItem: () => {
+        throw new Error("denied");
+      },
+      setItem: () => {
+        throw new Error("denied");
+      },
+    };
     expect(readStoredSidebarWidth(broken)).toBe(256);
     expect(() => writeStoredSidebarWidth(broken, 300)).not.toThrow();
   });

@@ -22,7 +22,10 @@ export function useSidebarWidth(sidebarRef: RefObject<HTMLElement | null>) {
   useEffect(() => {
     if (!resizing) return;
     const body = document.body.style;
-    restore.current = { cursor: body.cursor, selection: SELECTION_PROPERTIES.map((name) => body.getPropertyValue(name)) };
+    restore.current = {
+      cursor: body.cursor,
+      selection: SELECTION_PROPERTIES.map((name) => body.getPropertyValue(name)),
+    };
     body.cursor = "col-resize";
     for (const name of SELECTION_PROPERTIES) body.setProperty(name, "none");
     const onMove = (event: MouseEvent) => {
@@ -38,7 +41,9 @@ export function useSidebarWidth(sidebarRef: RefObject<HTMLElement | null>) {
       if (restore.current) {
         body.cursor = restore.current.cursor;
         const previous = restore.current.selection;
-        SELECTION_PROPERTIES.forEach((name, i) => (previous[i] ? body.setProperty(name, previous[i]) : body.removeProperty(name)));
+        SELECTION_PROPERTIES.forEach((name, i) =>
+          previous[i] ? body.setProperty(name, previous[i]) : body.removeProperty(name),
+        );
         restore.current = null;
       }
     };

@@ -1,5 +1,5 @@
 import { useMemo } from "react";
-import type { ContributorSlice } from "./contributors-model";
+import type { ContributorSlice } from "@/core/figures/contributors-model";
 import { contributorsRingOption } from "./contributors-ring-option";
 import { Chart } from "@/components/ui/chart";
 import { EmptyChart } from "./StateMessage";
@@ -14,5 +14,12 @@ export function ContributorsRing({ slices }: { slices: readonly ContributorSlice
       </EmptyChart>
     );
   }
-  return <Chart option={option} className="h-[280px] sm:h-[340px]" data-testid="contributors-ring" data-slices={slices.length} />;
+  return (
+    <Chart
+      option={option}
+      className="h-[280px] sm:h-[340px]"
+      data-testid="contributors-ring"
+      data-slices={slices.length}
+    />
+  );
 }

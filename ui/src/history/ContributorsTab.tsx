@@ -1,11 +1,11 @@
-import { useMainContext } from "@/core/main-context";
+import { useCurrentProject } from "@/core/state/current-project";
 import { useProgress } from "@/core/use-query";
-import { contributorsDashboardKey, useContributorsDashboard } from "./contributors-dashboard-query";
+import { contributorsDashboardKey, useContributorsDashboard } from "@/core/queries/contributors-dashboard-query";
 import { ContributorsView } from "./ContributorsView";
 
-/** The "contributors" tab of the analysis view; reads the current project from the main context. */
+/** The "contributors" tab of the analysis view; reads the current project. */
 export function ContributorsTab() {
-  const { projectPath, hasGit } = useMainContext();
+  const { projectPath, hasGit } = useCurrentProject();
   const state = useContributorsDashboard(projectPath, hasGit);
   const progress = useProgress(projectPath && hasGit ? contributorsDashboardKey(projectPath) : undefined);
   return (

@@ -3,12 +3,12 @@ import { useMemo } from "react";
 import { ProgressBar } from "@/components/ui/progress-bar";
 import type { ProgressEvent } from "@/core/progress";
 import { ChartCard } from "./ChartCard";
-import { contributorsViewModel } from "./contributors-model";
+import { contributorsViewModel } from "@/core/figures/contributors-model";
 import { ContributorsRing } from "./ContributorsRing";
 import { ContributorsTable } from "./ContributorsTable";
 import { MainContributorCard } from "./MainContributorCard";
 import { StateMessage } from "./StateMessage";
-import type { CachedQueryState } from "./use-cached-query";
+import type { CachedQueryState } from "@/core/use-cached-query";
 
 /** The contributors tab's content for a given loading state. */
 export function ContributorsView({ state, progress }: { state: CachedQueryState<unknown>; progress?: ProgressEvent }) {
@@ -17,7 +17,10 @@ export function ContributorsView({ state, progress }: { state: CachedQueryState<
       return <StateMessage testId="contributors-no-git">Git repository not detected</StateMessage>;
     case "loading":
       return (
-        <StateMessage testId="contributors-loading" footer={<ProgressBar event={progress} testId="contributors-progress" />}>
+        <StateMessage
+          testId="contributors-loading"
+          footer={<ProgressBar event={progress} testId="contributors-progress" />}
+        >
           Loading contributors data...
         </StateMessage>
       );

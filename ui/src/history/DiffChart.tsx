@@ -1,16 +1,23 @@
 import { MarkLineComponent } from "echarts/components";
-import { use, type EChartsType } from "echarts/core";
+import { use as registerChartParts, type EChartsType } from "echarts/core";
 import { useMemo, useRef, useState } from "react";
-import type { DailyChange, WeeklyChange } from "./activity-changes";
+import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
+import { useLatest } from "@/core/use-latest";
 import { ChartCard } from "./ChartCard";
-import { diffAxisLabels, diffChartOption, showsRangeSelector, type DiffMode, type DiffWindow } from "./diff-chart-option";
+import {
+  diffAxisLabels,
+  diffChartOption,
+  showsRangeSelector,
+  type DiffMode,
+  type DiffWindow,
+} from "./diff-chart-option";
 import { Chart } from "@/components/ui/chart";
 import { EmptyChart } from "./StateMessage";
 import { SwitchButtons } from "./SwitchButtons";
 import { useBoxWidth } from "./use-box-width";
 
 // The zero line is a mark line.
-use([MarkLineComponent]);
+registerChartParts([MarkLineComponent]);
 
 const MODES = [
   { value: "weekly", label: "Weekly" },
@@ -36,13 +43,16 @@ export function DiffChart({ weekly, daily }: DiffChartProps) {
   const rows = mode === "weekly" ? weekly : daily;
   // The range the selector shows; kept across resizes, reset by a switch of mode.
   const windowRef = useRef<DiffWindow | undefined>(undefined);
-  const latest = useRef({ count: rows.length, width });
-  latest.current = { count: rows.length, width };
+  const latest = useLatest({ count: rows.length, width });
 
-  const option = useMemo(
-    () => (width > 0 && rows.length > 0 ? diffChartOption({ rows, mode, width, window: windowRef.current }) : undefined),
-    [rows, mode, width],
-  );
+  const option = useMemo(() => {
+    if (width <= 0 || rows.length === 0) return undefined;
+    // The range is read when the option is rebuilt (a resize, new rows); moving the
+    // selector changes the chart itself and must not rebuild the option.
+    // eslint-disable-next-line react-hooks/refs
+    const range = windowRef.current;
+    return diffChartOption({ rows, mode, width, window: range });
+  }, [rows, mode, width]);
 
   // Moving the range selector re-spaces the labels of the rows now in view.
   const onChart = (chart: EChartsType) => {
@@ -63,7 +73,11 @@ export function DiffChart({ weekly, daily }: DiffChartProps) {
 
   const title = mode === "weekly" ? "Weekly Additions / Deletions" : "Daily Additions / Deletions";
   return (
-    <ChartCard title={title} testId="diff" control={<SwitchButtons options={MODES} value={mode} onChange={switchMode} testId="diff-mode" />}>
+    <ChartCard
+      title={title}
+      testId="diff"
+      control={<SwitchButtons options={MODES} value={mode} onChange={switchMode} testId="diff-mode" />}
+    >
       <div ref={boxRef}>
         {rows.length === 0 ? (
           <EmptyChart height={CHART_HEIGHT} testId="diff-chart-empty">

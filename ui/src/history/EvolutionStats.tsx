@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { formatGrouped } from "@/core/format";
-import type { AllTimeStats, GeneralStats } from "./activity-stats";
+import type { AllTimeStats, GeneralStats } from "@/core/figures/activity-stats";
 import { StatCard } from "./StatCard";
 
 function StatSection({ title, testId, children }: { title: string; testId: string; children: ReactNode }) {
@@ -24,7 +24,12 @@ export function EvolutionStats({ general, allTime }: { general: GeneralStats; al
           value={`${formatGrouped(general.activeWeeks)} weeks`}
           detail={`${formatGrouped(general.activeDays)} days`}
         />
-        <StatCard id="age" title="Age" value={formatGrouped(general.ageDays)} caption="days between first and latest commit" />
+        <StatCard
+          id="age"
+          title="Age"
+          value={formatGrouped(general.ageDays)}
+          caption="days between first and latest commit"
+        />
         <StatCard
           id="cumulated"
           title="Cumulated Additions / Deletions"

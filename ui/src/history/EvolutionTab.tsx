@@ -1,11 +1,12 @@
-import { useMainContext } from "@/core/main-context";
-import { useLanguageLookups, useProgress } from "@/core/use-query";
-import { commitActivityKey, useCommitActivity } from "./commit-activity-query";
+import { useCurrentProject } from "@/core/state/current-project";
+import { useLanguageLookups } from "@/core/queries/language-catalog-query";
+import { useProgress } from "@/core/use-query";
+import { commitActivityKey, useCommitActivity } from "@/core/queries/commit-activity-query";
 import { EvolutionView } from "./EvolutionView";
 
-/** The "evolution" tab of the analysis view; reads the current project from the main context. */
+/** The "evolution" tab of the analysis view; reads the current project. */
 export function EvolutionTab() {
-  const { projectPath, hasGit } = useMainContext();
+  const { projectPath, hasGit } = useCurrentProject();
   const state = useCommitActivity(projectPath, hasGit);
   const lookups = useLanguageLookups();
   const progress = useProgress(projectPath && hasGit ? commitActivityKey(projectPath) : undefined);

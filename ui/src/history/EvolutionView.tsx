@@ -4,11 +4,11 @@ import { ProgressBar } from "@/components/ui/progress-bar";
 import { buildLookups, languageColor, type LanguageLookups } from "@/core/languages";
 import type { ProgressEvent } from "@/core/progress";
 import { DiffChart } from "./DiffChart";
-import { evolutionFigures } from "./evolution-figures";
+import { evolutionFigures } from "@/core/figures/evolution-figures";
 import { EvolutionStats } from "./EvolutionStats";
 import { LocEvolutionChart } from "./LocEvolutionChart";
 import { StateMessage } from "./StateMessage";
-import type { CachedQueryState } from "./use-cached-query";
+import type { CachedQueryState } from "@/core/use-cached-query";
 
 const NO_CATALOG = buildLookups([]);
 

@@ -3,7 +3,7 @@ import { ChartCard } from "./ChartCard";
 import { Chart } from "@/components/ui/chart";
 import { locChartData, type LocScale } from "./loc-chart-data";
 import { locEvolutionOption } from "./loc-chart-option";
-import type { LocPoint } from "./loc-points";
+import type { LocPoint } from "@/core/figures/loc-points";
 import { EmptyChart } from "./StateMessage";
 import { SwitchButtons } from "./SwitchButtons";
 import { useBoxWidth } from "./use-box-width";

@@ -2,7 +2,7 @@ import { Crown, Mail } from "lucide-react";
 import type { ReactNode } from "react";
 import { Card } from "@/components/ui/card";
 import { formatPercent, formatWholeNonNegative } from "@/core/format";
-import type { Contributor } from "./contributors-model";
+import type { Contributor } from "@/core/figures/contributors-model";
 
 function Figure({ id, title, value, detail }: { id: string; title: string; value: ReactNode; detail: ReactNode }) {
   return (
@@ -33,7 +33,10 @@ export function MainContributorCard({ contributor }: { contributor: Contributor 
         <span className="text-sm text-slate-600" data-testid="main-contributor-name">
           {contributor.name}
         </span>
-        <span className="inline-flex items-center gap-1.5 text-sm text-muted-foreground" data-testid="main-contributor-email">
+        <span
+          className="inline-flex items-center gap-1.5 text-sm text-muted-foreground"
+          data-testid="main-contributor-email"
+        >
           <Mail aria-hidden className="size-4" />
           {contributor.email || "No public email"}
         </span>

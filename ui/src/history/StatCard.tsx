@@ -19,7 +19,10 @@ export function StatCard({ id, title, value, detail, caption, valueClassName }: 
     <Card className="flex flex-col gap-1 p-4" data-testid={`stat-${id}`}>
       <span className="text-xs font-medium uppercase tracking-wide text-muted-foreground">{title}</span>
       <span
-        className={cn("flex min-w-0 flex-wrap items-baseline gap-x-2 text-2xl font-semibold tabular-nums", valueClassName)}
+        className={cn(
+          "flex min-w-0 flex-wrap items-baseline gap-x-2 text-2xl font-semibold tabular-nums",
+          valueClassName,
+        )}
         data-testid={`stat-${id}-value`}
       >
         {value}

@@ -32,7 +32,11 @@ export function StateMessage({ icon: Icon, pulse, tone = "muted", testId, childr
 /** An empty chart's place, as high as the chart would be. */
 export function EmptyChart({ height, testId, children }: { height: number; testId: string; children: ReactNode }) {
   return (
-    <div className="flex items-center justify-center text-sm text-muted-foreground" style={{ height }} data-testid={testId}>
+    <div
+      className="flex items-center justify-center text-sm text-muted-foreground"
+      style={{ height }}
+      data-testid={testId}
+    >
       {children}
     </div>
   );

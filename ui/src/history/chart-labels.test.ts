@@ -17,7 +17,11 @@ describe("labelStep", () => {
   });
 
   it("keeps neighbouring label boxes at least 24 px apart", () => {
-    for (const [count, plotWidth] of [[27, 900], [365, 1200], [2000, 1500]]) {
+    for (const [count, plotWidth] of [
+      [27, 900],
+      [365, 1200],
+      [2000, 1500],
+    ]) {
       const labelWidth = estimateLabelWidth("05-06");
       const step = labelStep(count, plotWidth, labelWidth);
       const shown = shownLabels(0, count - 1, step);
@@ -45,7 +49,11 @@ describe("valueTicks", () => {
   it.each([
     // 0..100 over 1000 px: 10 px a unit; a 76 px label plus 24 px needs 10 units.
     { name: "spaced values of the data", values: [0, 1, 5, 10, 11, 19, 20, 35, 100], ticks: [0, 10, 20, 35, 100] },
-    { name: "the largest value displaces a tick too close to it", values: [0, 10, 20, 95, 100], ticks: [0, 10, 20, 100] },
+    {
+      name: "the largest value displaces a tick too close to it",
+      values: [0, 10, 20, 95, 100],
+      ticks: [0, 10, 20, 100],
+    },
     { name: "repeated and unordered values", values: [7, 7, 0, 0], ticks: [0, 7] },
     { name: "one value", values: [4, 4], ticks: [4] },
     { name: "no values", values: [], ticks: [] },

@@ -41,7 +41,12 @@ export function shownLabels(first: number, last: number, step: number): number[]
  * the smallest, each next value at least a label and the gap further on, and the
  * largest always (a tick too close to it gives way).
  */
-export function valueTicks(values: readonly number[], plotWidth: number, labelWidth: number, minGap = MIN_LABEL_GAP_PX): number[] {
+export function valueTicks(
+  values: readonly number[],
+  plotWidth: number,
+  labelWidth: number,
+  minGap = MIN_LABEL_GAP_PX,
+): number[] {
   const distinct = [...new Set(values.filter(Number.isFinite))].sort((a, b) => a - b);
   if (distinct.length <= 1) return distinct;
   const min = distinct[0];

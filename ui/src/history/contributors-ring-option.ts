@@ -2,7 +2,7 @@
 import type { EChartsOption } from "echarts";
 import { formatPercent, formatWholeNonNegative } from "@/core/format";
 import { TICK_FONT_SIZE, tooltipInPlace, tooltipLine, tooltipTitle } from "./chart-style";
-import type { ContributorSlice } from "./contributors-model";
+import type { ContributorSlice } from "@/core/figures/contributors-model";
 
 export const RING_INNER_RADIUS = 55;
 export const RING_OUTER_RADIUS = 110;

@@ -1,7 +1,7 @@
 import type { BarSeriesOption } from "echarts";
 import { describe, expect, it } from "vitest";
 import { dayNumber, dayString } from "@/core/dates";
-import type { DailyChange, WeeklyChange } from "./activity-changes";
+import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
 import { diffAxisLabels, diffChartOption, diffTooltip, showsRangeSelector } from "./diff-chart-option";
 
 const weeks = (count: number): WeeklyChange[] =>
@@ -11,8 +11,7 @@ const weeks = (count: number): WeeklyChange[] =>
     deletions: i,
     deletionsNegative: 0 - i,
   }));
-const days = (count: number): DailyChange[] =>
-  weeks(count).map(({ week, ...changes }) => ({ date: week, ...changes }));
+const days = (count: number): DailyChange[] => weeks(count).map(({ week, ...changes }) => ({ date: week, ...changes }));
 
 type Axis = { data: string[]; axisLabel: { formatter: (key: string) => string; interval: (i: number) => boolean } };
 
@@ -25,7 +24,12 @@ describe("range selector", () => {
   ])("$rows $mode rows: shown $shown", ({ mode, rows, shown }) => {
     expect(showsRangeSelector(mode, rows)).toBe(shown);
     const option = diffChartOption({ rows: mode === "weekly" ? weeks(rows) : days(rows), mode, width: 1000 });
-    const zoom = option.dataZoom as { type: string; height: number; borderColor: string; labelFormatter: (i: number) => string }[];
+    const zoom = option.dataZoom as {
+      type: string;
+      height: number;
+      borderColor: string;
+      labelFormatter: (i: number) => string;
+    }[];
     expect(zoom.length).toBe(shown ? 1 : 0);
     if (shown) {
       expect(zoom[0]).toMatchObject({ type: "slider", height: 24, borderColor: "#64748b" });
@@ -38,8 +42,16 @@ describe("diffChartOption", () => {
   it("draws additions above and deletions below zero with a zero line", () => {
     const option = diffChartOption({ rows: weeks(3), mode: "weekly", width: 1000 });
     const [additions, deletions] = option.series as BarSeriesOption[];
-    expect(additions).toMatchObject({ name: "additions", data: [10, 11, 12], itemStyle: { color: "#10B981", borderRadius: [4, 4, 0, 0] } });
-    expect(deletions).toMatchObject({ name: "deletions", data: [0, -1, -2], itemStyle: { color: "#EF4444", borderRadius: [0, 0, 4, 4] } });
+    expect(additions).toMatchObject({
+      name: "additions",
+      data: [10, 11, 12],
+      itemStyle: { color: "#10B981", borderRadius: [4, 4, 0, 0] },
+    });
+    expect(deletions).toMatchObject({
+      name: "deletions",
+      data: [0, -1, -2],
+      itemStyle: { color: "#EF4444", borderRadius: [0, 0, 4, 4] },
+    });
     expect(deletions.markLine).toMatchObject({ data: [{ yAxis: 0 }], lineStyle: { color: "#94a3b8" } });
     expect((option.legend as { data: string[] }).data).toEqual(["additions", "deletions"]);
     expect(option.grid).toMatchObject({ top: 12, right: 12, left: 0 });

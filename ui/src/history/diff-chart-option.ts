@@ -2,9 +2,18 @@
 // deletions below it, with a range selector for long histories.
 import type { BarSeriesOption, EChartsOption } from "echarts";
 import { formatGrouped } from "@/core/format";
-import type { DailyChange, WeeklyChange } from "./activity-changes";
+import type { DailyChange, WeeklyChange } from "@/core/figures/activity-changes";
 import { estimateLabelWidth, labelShown, labelStep } from "./chart-labels";
-import { labelsInsideGrid, pointerOnItsOwnLayer, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipInPlace, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
+import {
+  labelsInsideGrid,
+  pointerOnItsOwnLayer,
+  TICK_FONT_SIZE,
+  TICK_TEXT_COLOR,
+  tooltipInPlace,
+  tooltipLine,
+  tooltipTitle,
+  valueAxis,
+} from "./chart-style";
 
 export type DiffMode = "weekly" | "daily";
 
@@ -110,7 +119,12 @@ export function diffChartOption({ rows, mode, width, window }: DiffChartOptionIn
     silent: true,
     emphasis: { disabled: true },
   });
-  const deletions = bars("deletions", DELETIONS_COLOR, [0, 0, 4, 4], rows.map((row) => row.deletionsNegative));
+  const deletions = bars(
+    "deletions",
+    DELETIONS_COLOR,
+    [0, 0, 4, 4],
+    rows.map((row) => row.deletionsNegative),
+  );
   deletions.markLine = {
     silent: true,
     symbol: "none",
@@ -127,7 +141,13 @@ export function diffChartOption({ rows, mode, width, window }: DiffChartOptionIn
       left: 0,
       ...labelsInsideGrid,
     },
-    legend: { bottom: 0, data: ["additions", "deletions"], textStyle: { fontSize: TICK_FONT_SIZE }, itemWidth: 14, itemHeight: 10 },
+    legend: {
+      bottom: 0,
+      data: ["additions", "deletions"],
+      textStyle: { fontSize: TICK_FONT_SIZE },
+      itemWidth: 14,
+      itemHeight: 10,
+    },
     tooltip: {
       trigger: "axis",
       confine: true,
@@ -166,10 +186,21 @@ export function diffChartOption({ rows, mode, width, window }: DiffChartOptionIn
             textStyle: { fontSize: TICK_FONT_SIZE, color: TICK_TEXT_COLOR },
             handleStyle: { borderColor: RANGE_SELECTOR_COLOR },
             moveHandleStyle: { color: RANGE_SELECTOR_COLOR },
-            dataBackground: { lineStyle: { color: RANGE_SELECTOR_COLOR }, areaStyle: { color: RANGE_SELECTOR_COLOR, opacity: 0.15 } },
+            dataBackground: {
+              lineStyle: { color: RANGE_SELECTOR_COLOR },
+              areaStyle: { color: RANGE_SELECTOR_COLOR, opacity: 0.15 },
+            },
           },
         ]
       : [],
-    series: [bars("additions", ADDITIONS_COLOR, [4, 4, 0, 0], rows.map((row) => row.additions)), deletions],
+    series: [
+      bars(
+        "additions",
+        ADDITIONS_COLOR,
+        [4, 4, 0, 0],
+        rows.map((row) => row.additions),
+      ),
+      deletions,
+    ],
   };
 }

@@ -1,6 +1,6 @@
 // What the lines-of-code chart draws: per language, its lines at each point, on the
 // snapshot scale ("#n") or the compressed time scale, thinned out for long histories.
-import type { LocPoint } from "./loc-points";
+import type { LocPoint } from "@/core/figures/loc-points";
 
 export type LocScale = "snapshots" | "time";
 

@@ -3,7 +3,17 @@
 import type { EChartsOption, LineSeriesOption } from "echarts";
 import { formatGrouped } from "@/core/format";
 import { estimateLabelWidth, labelShown, labelStep, valueTicks } from "./chart-labels";
-import { dashedGridLine, labelsInsideGrid, pointerOnItsOwnLayer, TICK_FONT_SIZE, TICK_TEXT_COLOR, tooltipInPlace, tooltipLine, tooltipTitle, valueAxis } from "./chart-style";
+import {
+  dashedGridLine,
+  labelsInsideGrid,
+  pointerOnItsOwnLayer,
+  TICK_FONT_SIZE,
+  TICK_TEXT_COLOR,
+  tooltipInPlace,
+  tooltipLine,
+  tooltipTitle,
+  valueAxis,
+} from "./chart-style";
 import type { LocChartData } from "./loc-chart-data";
 
 export interface LocChartOptionInput {

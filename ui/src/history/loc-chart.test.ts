@@ -1,9 +1,9 @@
 import type { LineSeriesOption } from "echarts";
 import { describe, expect, it } from "vitest";
-import { activityRows } from "./activity-rows";
+import { activityRows } from "@/core/figures/activity-rows";
 import { locChartData, sampledIndices } from "./loc-chart-data";
 import { locEvolutionOption, locTooltip } from "./loc-chart-option";
-import { languageOrder, locPoints } from "./loc-points";
+import { languageOrder, locPoints } from "@/core/figures/loc-points";
 
 const points = locPoints(
   activityRows([
@@ -78,20 +78,30 @@ describe("locEvolutionOption", () => {
     });
   });
 
-  it.each(["snapshots", "time"] as const)("on the %s scale, hovering moves only the pointer: no hit tests, no highlight, own layer", (scale) => {
-    const built = option(scale);
-    expect(built.xAxis).toMatchObject({ axisPointer: { zlevel: 1, triggerEmphasis: false } });
-    expect((built.series as LineSeriesOption[]).every((s) => s.silent === true)).toBe(true);
-  });
+  it.each(["snapshots", "time"] as const)(
+    "on the %s scale, hovering moves only the pointer: no hit tests, no highlight, own layer",
+    (scale) => {
+      const built = option(scale);
+      expect(built.xAxis).toMatchObject({ axisPointer: { zlevel: 1, triggerEmphasis: false } });
+      expect((built.series as LineSeriesOption[]).every((s) => s.silent === true)).toBe(true);
+    },
+  );
 
   it("draws the time scale on a numeric axis labelled with the date of the first point at each tick", () => {
     const built = option("time");
-    const axis = built.xAxis as { type: string; axisLabel: { customValues: number[]; formatter: (v: number) => string } };
+    const axis = built.xAxis as {
+      type: string;
+      axisLabel: { customValues: number[]; formatter: (v: number) => string };
+    };
     expect(axis.type).toBe("value");
     expect([0, 3, 7].map(axis.axisLabel.formatter)).toEqual(["2024-01-01", "", "2024-03-01"]);
     // Ticks stand only where points are, so each has its date.
     expect(axis.axisLabel.customValues).toEqual([0, 7]);
-    expect((built.series as LineSeriesOption[])[0].data).toEqual([[0, 0], [0, 0], [7, 1]]);
+    expect((built.series as LineSeriesOption[])[0].data).toEqual([
+      [0, 0],
+      [0, 0],
+      [7, 1],
+    ]);
   });
 
   it("labels the snapshot scale with #n, first and last shown, at least 24 px apart", () => {
@@ -104,7 +114,8 @@ describe("locEvolutionOption", () => {
     expect(shown.at(-1)).toBe("#400");
     // 800 px of plot for 400 points: 2 px each; "#400" is about 29 px wide, plus the 24 px gap.
     const shownIndices = axis.data.map((_, i) => i).filter((i) => axis.axisLabel.interval(i));
-    for (let i = 1; i < shownIndices.length; i++) expect((shownIndices[i] - shownIndices[i - 1]) * 2).toBeGreaterThanOrEqual(24 + 28.8);
+    for (let i = 1; i < shownIndices.length; i++)
+      expect((shownIndices[i] - shownIndices[i - 1]) * 2).toBeGreaterThanOrEqual(24 + 28.8);
   });
 
   it("titles the tooltip with the date and lists languages largest first, unknown ones last", () => {

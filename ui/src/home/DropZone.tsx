@@ -3,6 +3,7 @@
 // own drag events; both reports of one drop start a single scan.
 import { FolderSearch } from "lucide-react";
 import { useCallback, useEffect, useRef, useState, type DragEvent } from "react";
+import { useLatest } from "@/core/use-latest";
 import { cn } from "@/components/ui/cn";
 import { onShellDrop } from "@/core/shell";
 import { dropGate, extractDropPath, SAME_DROP_MS } from "./drop-paths";
@@ -19,8 +20,7 @@ const now = () => performance.now();
 export function DropZone({ onDropPath }: DropZoneProps) {
   const [active, setActive] = useState(false);
   const [message, setMessage] = useState<string>();
-  const handler = useRef(onDropPath);
-  handler.current = onDropPath;
+  const handler = useLatest(onDropPath);
   const [accept] = useState(() => dropGate(now));
   const lastShellDrop = useRef(-Infinity);
 
@@ -30,7 +30,7 @@ export function DropZone({ onDropPath }: DropZoneProps) {
       setMessage(undefined);
       handler.current(path);
     },
-    [accept],
+    [accept, handler],
   );
 
   useEffect(
@@ -84,7 +84,9 @@ export function DropZone({ onDropPath }: DropZoneProps) {
           active ? "border-blue-500 bg-blue-50" : "border-slate-300 bg-slate-50/60 hover:border-slate-400",
         )}
       >
-        <span className={cn("rounded-full p-3", active ? "bg-blue-100 text-blue-600" : "bg-white text-slate-500 shadow-sm")}>
+        <span
+          className={cn("rounded-full p-3", active ? "bg-blue-100 text-blue-600" : "bg-white text-slate-500 shadow-sm")}
+        >
           <FolderSearch className="size-7" aria-hidden />
         </span>
         <p className="text-base font-semibold text-slate-800">Drop a project folder here</p>

@@ -3,7 +3,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { buildLookups, resetLanguageCatalogForTests } from "@/core/languages";
-import { MainContextProvider, useMainContext } from "@/core/main-context";
+import { MainContextProvider } from "@/core/state/main-context";
+import { useNavigation } from "@/core/state/navigation";
 import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, deferred, fileStats, type FakeNative } from "@/test/fake-native";
 import { UNREADABLE_DROP } from "./DropZone";
@@ -20,7 +21,7 @@ let stored: Map<string, unknown>;
 
 /** The frame's choice of view, without the frame. */
 function Views({ cache }: { cache: QueryCache }) {
-  const { currentView } = useMainContext();
+  const { currentView } = useNavigation();
   return (
     <div data-testid="current-view" data-view={currentView}>
       {currentView === "dashboard" && <HomeView sources={{ ...pageHomeSources(), cache }} />}
@@ -46,7 +47,9 @@ const shellDrop = (paths: string[]) =>
     window.dispatchEvent(new CustomEvent("tallyra:drag-drop", { detail: { paths } }));
   });
 const pageDrop = (types: Record<string, string>) =>
-  fireEvent.drop(screen.getByTestId("drop-zone"), { dataTransfer: { files: [], getData: (t: string) => types[t] ?? "" } });
+  fireEvent.drop(screen.getByTestId("drop-zone"), {
+    dataTransfer: { files: [], getData: (t: string) => types[t] ?? "" },
+  });
 
 const project = (path: string, name: string) => ({ id: path, name, path });
 
@@ -133,20 +136,23 @@ describe("welcome panel", () => {
   it.each([
     { order: "the shell first", reports: ["shell", "page"] },
     { order: "the page first", reports: ["page", "shell"] },
-  ])("shows no amber message when the page's report of a drop from outside has no path ($order)", async ({ reports }) => {
-    const scan = deferred<void>();
-    native.scans.set("/home/u/app", async () => (await scan.promise, []));
-    await renderHome();
-    for (const report of reports) {
-      if (report === "shell") shellDrop(["/home/u/app"]);
-      else pageDrop({});
-    }
-    await act(async () => {});
-    expect(screen.queryByTestId("drop-zone-message")).toBeNull();
-    expect(native.callsOf("scan_directory")).toEqual([{ path: "/home/u/app" }]);
-    await act(async () => scan.resolve());
-    await waitFor(() => expect(currentView()).toBe("analysis"));
-  });
+  ])(
+    "shows no amber message when the page's report of a drop from outside has no path ($order)",
+    async ({ reports }) => {
+      const scan = deferred<void>();
+      native.scans.set("/home/u/app", async () => (await scan.promise, []));
+      await renderHome();
+      for (const report of reports) {
+        if (report === "shell") shellDrop(["/home/u/app"]);
+        else pageDrop({});
+      }
+      await act(async () => {});
+      expect(screen.queryByTestId("drop-zone-message")).toBeNull();
+      expect(native.callsOf("scan_directory")).toEqual([{ path: "/home/u/app" }]);
+      await act(async () => scan.resolve());
+      await waitFor(() => expect(currentView()).toBe("analysis"));
+    },
+  );
 
   it("highlights the zone while the shell reports a drag over the window", async () => {
     await renderHome();
@@ -172,7 +178,10 @@ describe("Home HQ", () => {
 
   beforeEach(() => {
     native.projects = [app, lib, other];
-    native.scans.set("/code/app", [fileStats("/code/app/a.ts", "TypeScript", 1200), fileStats("/code/app/b.md", "Markdown", 34)]);
+    native.scans.set("/code/app", [
+      fileStats("/code/app/a.ts", "TypeScript", 1200),
+      fileStats("/code/app/b.md", "Markdown", 34),
+    ]);
     native.scans.set("/code/other", [fileStats("/code/other/c.ts", "TypeScript", 100)]);
   });
 
@@ -192,7 +201,12 @@ describe("Home HQ", () => {
       ["TypeScript", "2", "1,300", "1,300", "0", "0"],
       ["Markdown", "1", "34", "34", "0", "0"],
     ]);
-    expect(native.callsOf("scan_directory").map((a) => a.path).sort()).toEqual(["/code/app", "/code/other"]);
+    expect(
+      native
+        .callsOf("scan_directory")
+        .map((a) => a.path)
+        .sort(),
+    ).toEqual(["/code/app", "/code/other"]);
     expect(native.callsOf("load_home_hq_cache")).toEqual([{ cacheKey: key() }]);
     await waitFor(() => expect((stored.get(key()) as HomeInsights | undefined)?.totalLines).toBe(1334));
   });

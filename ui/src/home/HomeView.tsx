@@ -2,8 +2,11 @@
 import { AlertTriangle, Loader2 } from "lucide-react";
 import { useCallback, useState } from "react";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/components/ui/card";
+import { ErrorNote } from "@/components/ui/error-note";
 import { ProgressBar } from "@/components/ui/progress-bar";
-import { AUTO_SCAN_PROGRESS, PROJECT_SCAN_PROGRESS, useMainContext } from "@/core/main-context";
+import { AUTO_SCAN_PROGRESS, useProjectList } from "@/core/state/project-list";
+import { PROJECT_SCAN_PROGRESS, useProjectOpening } from "@/core/state/project-opening";
+import { useOutcome } from "@/core/use-outcome";
 import { useProgress } from "@/core/use-query";
 import type { HomeSources } from "./home-data";
 import { HqDashboard } from "./HqDashboard";
@@ -19,8 +22,8 @@ export interface HomeViewProps {
 }
 
 export function HomeView({ sources }: HomeViewProps) {
-  const { recentProjects, projectsLoaded, isAutoScanning, selectAndScan, scanProjectPath, autoScanProjects } =
-    useMainContext();
+  const { recentProjects, projectsLoaded, isAutoScanning, autoScanProjects } = useProjectList();
+  const { selectAndScan, scanProjectPath } = useProjectOpening();
   const home = useHomeInsights(recentProjects, sources);
   const autoScanProgress = useProgress(isAutoScanning ? AUTO_SCAN_PROGRESS : undefined);
   const projectScanProgress = useProgress(PROJECT_SCAN_PROGRESS);
@@ -29,11 +32,21 @@ export function HomeView({ sources }: HomeViewProps) {
   const onDropPath = useCallback(
     async (path: string) => {
       setDropError(undefined);
-      if (!(await scanProjectPath(path))) setDropError(UNSCANNABLE_DROP);
+      if (!(await scanProjectPath(path)).ok) setDropError(UNSCANNABLE_DROP);
     },
     [scanProjectPath],
   );
-  const onAutoScan = useCallback(() => void autoScanProjects(), [autoScanProjects]);
+  // Why the last auto scan or folder choice failed (a drop has its own message).
+  const outcome = useOutcome();
+  const { report } = outcome;
+  const onAutoScan = useCallback(
+    () => void autoScanProjects().then((result) => report("Auto Scan failed", result)),
+    [autoScanProjects, report],
+  );
+  const onSelectProject = useCallback(
+    () => void selectAndScan().then((result) => report("Could not scan the folder", result)),
+    [selectAndScan, report],
+  );
 
   let content;
   if (!projectsLoaded) {
@@ -45,7 +58,7 @@ export function HomeView({ sources }: HomeViewProps) {
         isAutoScanning={isAutoScanning}
         autoScanProgress={autoScanProgress}
         onAutoScan={onAutoScan}
-        onSelectProject={() => void selectAndScan()}
+        onSelectProject={onSelectProject}
         onDropPath={(path) => void onDropPath(path)}
         dropError={dropError}
       />
@@ -96,6 +109,7 @@ export function HomeView({ sources }: HomeViewProps) {
     <div data-testid="home-view">
       {/* The folder the user just chose or dropped, while it is scanned. */}
       <ProgressBar event={projectScanProgress} className="mb-4" testId="project-scan-progress" />
+      <ErrorNote message={outcome.error} testId="home-action-error" className="mb-4" />
       {content}
     </div>
   );

@@ -38,7 +38,9 @@ function ChartCard({ title, testId, children }: { title: string; testId: string;
 
 function EmptyChart({ text, className }: { text: string; className: string }) {
   return (
-    <div className={`flex items-center justify-center rounded-lg border border-dashed text-sm text-muted-foreground ${className}`}>
+    <div
+      className={`flex items-center justify-center rounded-lg border border-dashed text-sm text-muted-foreground ${className}`}
+    >
       {text}
     </div>
   );
@@ -69,7 +71,8 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, autoScanProg
               A unified view of your saved repositories, displaying code analytics that tells a lot about you.
             </p>
             <p className="text-sm text-slate-200" data-testid="hq-projects-counted">
-              Projects counted: <span className="font-semibold text-white">{formatWhole(insights.consideredProjects.length)}</span>
+              Projects counted:{" "}
+              <span className="font-semibold text-white">{formatWhole(insights.consideredProjects.length)}</span>
               {ignored > 0 && (
                 <span data-testid="hq-nested-ignored">
                   {" • Nested ignored: "}
@@ -104,7 +107,11 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, autoScanProg
 
       <ChartCard title="Top 10 Languages by Total Lines" testId="hq-languages-chart">
         {insights.languagePieRows.length > 0 ? (
-          <DeferredChart option={ringOption} className="h-[280px] w-full sm:h-[360px]" data-testid="hq-languages-canvas" />
+          <DeferredChart
+            option={ringOption}
+            className="h-[280px] w-full sm:h-[360px]"
+            data-testid="hq-languages-canvas"
+          />
         ) : (
           <EmptyChart text="No language data available." className="h-[280px] sm:h-[360px]" />
         )}
@@ -112,7 +119,11 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, autoScanProg
 
       <ChartCard title="Projects by Total Lines" testId="hq-projects-chart">
         {insights.projectBarRows.length > 0 ? (
-          <DeferredChart option={barsOption} className="h-[280px] w-full sm:h-[340px]" data-testid="hq-projects-canvas" />
+          <DeferredChart
+            option={barsOption}
+            className="h-[280px] w-full sm:h-[340px]"
+            data-testid="hq-projects-canvas"
+          />
         ) : (
           <EmptyChart text="No project data available." className="h-[280px] sm:h-[340px]" />
         )}

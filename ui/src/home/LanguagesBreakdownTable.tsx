@@ -40,7 +40,11 @@ export function LanguagesBreakdownTable({ rows }: { rows: readonly LanguageBreak
               <tr key={row.name} className={shade} data-testid="hq-breakdown-row">
                 <td className={cn("sticky left-0 z-10 whitespace-nowrap border-b px-4 py-2.5 font-medium", shade)}>
                   <span className="flex items-center gap-2">
-                    <span className="size-2.5 shrink-0 rounded-full" style={{ backgroundColor: row.color }} aria-hidden />
+                    <span
+                      className="size-2.5 shrink-0 rounded-full"
+                      style={{ backgroundColor: row.color }}
+                      aria-hidden
+                    />
                     {row.name}
                   </span>
                 </td>

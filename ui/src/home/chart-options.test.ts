@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import { escapeHtml, languageRingOption, projectBarsOption } from "./chart-options";
 
 type Formatter = (arg: unknown) => string;
-// eslint-disable-next-line @typescript-eslint/no-explicit-any
 const get = (option: unknown, path: string): any => path.split(".").reduce((v: any, k) => v?.[k], option);
 
 describe("languageRingOption", () => {
@@ -30,7 +29,9 @@ describe("languageRingOption", () => {
     expect(format({ name: "TypeScript", value: 12345, percent: 99.96, marker: "" })).toBe(
       "TypeScript: <b>12,345</b> lines (100.0%)",
     );
-    expect(format({ name: "<b>Odd</b>", value: 5, percent: 0.04 })).toBe("&lt;b&gt;Odd&lt;/b&gt;: <b>5</b> lines (0.0%)");
+    expect(format({ name: "<b>Odd</b>", value: 5, percent: 0.04 })).toBe(
+      "&lt;b&gt;Odd&lt;/b&gt;: <b>5</b> lines (0.0%)",
+    );
   });
 });
 
@@ -55,7 +56,9 @@ describe("projectBarsOption", () => {
 
   it("names the full project in the tooltip, as text", () => {
     const format = get(option, "tooltip.formatter") as Formatter;
-    expect(format([{ dataIndex: 0, marker: "" }])).toBe("A project name of thirty chars<br/>Total lines: <b>1,234,567</b>");
+    expect(format([{ dataIndex: 0, marker: "" }])).toBe(
+      "A project name of thirty chars<br/>Total lines: <b>1,234,567</b>",
+    );
     expect(format([{ dataIndex: 1, marker: "" }])).toBe("web &amp; &lt;api&gt;<br/>Total lines: <b>10</b>");
     expect(format([])).toBe("");
   });
@@ -63,6 +66,8 @@ describe("projectBarsOption", () => {
 
 describe("escapeHtml", () => {
   it("escapes every markup character", () => {
-    expect(escapeHtml(`<a href="x" title='y'>&</a>`)).toBe("&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;");
+    expect(escapeHtml(`<a href="x" title='y'>&</a>`)).toBe(
+      "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;",
+    );
   });
 });

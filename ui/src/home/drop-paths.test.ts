@@ -38,12 +38,17 @@ describe("extractDropPath", () => {
   it.each([
     {
       name: "a dropped file's own path comes first",
-      data: drop({ "text/uri-list": "file:///from/list", "text/plain": "/from/text" }, [{ name: "x" }, { path: " /native/path " }]),
+      data: drop({ "text/uri-list": "file:///from/list", "text/plain": "/from/text" }, [
+        { name: "x" },
+        { path: " /native/path " },
+      ]),
       path: "/native/path",
     },
     {
       name: "the first address of a uri-list, after comments and blank lines",
-      data: drop({ "text/uri-list": "# dragged by a file manager\r\n\r\nfile:///home/u/my%20app\r\nfile:///home/u/other\r\n" }),
+      data: drop({
+        "text/uri-list": "# dragged by a file manager\r\n\r\nfile:///home/u/my%20app\r\nfile:///home/u/other\r\n",
+      }),
       path: "/home/u/my app",
     },
     {
@@ -68,7 +73,11 @@ describe("extractDropPath", () => {
     { name: "relative text is refused", data: drop({ "text/plain": "code/app" }), path: null },
     { name: "a drive letter alone is refused", data: drop({ "text/plain": "C:" }), path: null },
     { name: "a home-relative path is refused", data: drop({ "text/plain": "~/app" }), path: null },
-    { name: "an empty drop (what the window gets for files from outside)", data: drop({}, [{ name: "app" }]), path: null },
+    {
+      name: "an empty drop (what the window gets for files from outside)",
+      data: drop({}, [{ name: "app" }]),
+      path: null,
+    },
     { name: "quotes alone", data: drop({ "text/plain": '""' }), path: null },
   ])("$name", ({ data, path }) => {
     expect(extractDropPath(data)).toBe(path);

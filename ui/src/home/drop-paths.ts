@@ -76,7 +76,8 @@ export function extractDropPath(data: DropData): string | null {
       return "";
     }
   };
-  const found = nativeFilePath(data.files) ?? firstUriListPath(read("text/uri-list")) ?? plainTextPath(read("text/plain"));
+  const found =
+    nativeFilePath(data.files) ?? firstUriListPath(read("text/uri-list")) ?? plainTextPath(read("text/plain"));
   if (found === null) return null;
   const path = unquotePath(found);
   return path === "" ? null : path;

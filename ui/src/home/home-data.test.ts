@@ -142,11 +142,19 @@ describe("startHomeInsights", () => {
       { scan: async (path) => (await scans.promise, scanOf(path === "/code/a" ? 10 : 20)) },
     );
     const { selection, key } = setup(projects);
-    const old = { ...(await computeHomeInsights(selection, { ...sources, scan: async () => scanOf(1) })), totalLines: 2 };
+    const old = {
+      ...(await computeHomeInsights(selection, { ...sources, scan: async () => scanOf(1) })),
+      totalLines: 2,
+    };
     stored.set(key, old);
 
     startHomeInsights(selection, key, sources);
-    expect(homeDataState(sources.cache.snapshot(key))).toEqual({ loading: true, refreshing: false, error: undefined, data: undefined });
+    expect(homeDataState(sources.cache.snapshot(key))).toEqual({
+      loading: true,
+      refreshing: false,
+      error: undefined,
+      data: undefined,
+    });
     await tick();
     expect(homeDataState(sources.cache.snapshot(key)).data).toEqual(old);
     expect(sources.cache.snapshot(key).refreshing).toBe(true);
@@ -191,7 +199,12 @@ describe("startHomeInsights", () => {
     const { selection, key } = setup(projects);
     startHomeInsights(selection, key, sources);
     await tick();
-    expect(homeDataState(sources.cache.snapshot(key))).toEqual({ loading: false, refreshing: false, error: NO_PROJECT_SCANNED, data: undefined });
+    expect(homeDataState(sources.cache.snapshot(key))).toEqual({
+      loading: false,
+      refreshing: false,
+      error: NO_PROJECT_SCANNED,
+      data: undefined,
+    });
 
     sources.cache.set(key, { totalLines: 1 });
     startHomeInsights(selection, key, sources);
@@ -208,7 +221,12 @@ describe("startHomeInsights", () => {
     const failing = { ...sources, cache: new QueryCache(), scan: async () => Promise.reject(new Error("gone")) };
     startHomeInsights(selection, key, failing);
     await tick();
-    expect(homeDataState(failing.cache.snapshot(key))).toEqual({ loading: false, refreshing: false, error: undefined, data: previous });
+    expect(homeDataState(failing.cache.snapshot(key))).toEqual({
+      loading: false,
+      refreshing: false,
+      error: undefined,
+      data: previous,
+    });
   });
 
   it("shares a computation already running for the key and reruns the scans once it has finished", async () => {
@@ -255,14 +273,41 @@ describe("startHomeInsights", () => {
 });
 
 describe("homeDataState", () => {
-  const snapshot = (fields: object) => ({ data: undefined, error: undefined, loading: false, refreshing: false, updatedAt: undefined, ...fields });
+  const snapshot = (fields: object) => ({
+    data: undefined,
+    error: undefined,
+    loading: false,
+    refreshing: false,
+    updatedAt: undefined,
+    ...fields,
+  });
   it.each([
     { name: "never run", fields: {}, state: { loading: true, refreshing: false, error: undefined, data: undefined } },
-    { name: "first run", fields: { loading: true }, state: { loading: true, refreshing: false, error: undefined, data: undefined } },
-    { name: "failed", fields: { error: "boom" }, state: { loading: false, refreshing: false, error: "boom", data: undefined } },
-    { name: "failed without a message", fields: { error: "" }, state: { loading: false, refreshing: false, error: UNEXPECTED_HOME_ERROR, data: undefined } },
-    { name: "rerun after a failure", fields: { error: "boom", loading: true }, state: { loading: true, refreshing: false, error: undefined, data: undefined } },
-    { name: "data while refreshing", fields: { data: { x: 1 }, refreshing: true }, state: { loading: false, refreshing: true, error: undefined, data: { x: 1 } } },
+    {
+      name: "first run",
+      fields: { loading: true },
+      state: { loading: true, refreshing: false, error: undefined, data: undefined },
+    },
+    {
+      name: "failed",
+      fields: { error: "boom" },
+      state: { loading: false, refreshing: false, error: "boom", data: undefined },
+    },
+    {
+      name: "failed without a message",
+      fields: { error: "" },
+      state: { loading: false, refreshing: false, error: UNEXPECTED_HOME_ERROR, data: undefined },
+    },
+    {
+      name: "rerun after a failure",
+      fields: { error: "boom", loading: true },
+      state: { loading: true, refreshing: false, error: undefined, data: undefined },
+    },
+    {
+      name: "data while refreshing",
+      fields: { data: { x: 1 }, refreshing: true },
+      state: { loading: false, refreshing: true, error: undefined, data: { x: 1 } },
+    },
   ])("$name", ({ fields, state }) => {
     expect(homeDataState(snapshot(fields) as never)).toEqual(state);
   });

@@ -4,8 +4,10 @@ import { afterPaint } from "@/components/ui/after-paint";
 import * as commands from "@/core/commands";
 import { loadLanguageLookups, type LanguageLookups } from "@/core/languages";
 import { progressStore, trackedCall } from "@/core/progress";
-import { queryCache, queryKey, type QueryCache, type QuerySnapshot } from "@/core/query-cache";
-import { trackedScan, type ScanResult } from "@/core/scan-model";
+import { commitActivityKey, fetchCommitActivity } from "@/core/queries/commit-activity-query";
+import { fetchScan, scanKey } from "@/core/queries/scan-query";
+import { queryCache, type QueryCache, type QuerySnapshot } from "@/core/query-cache";
+import type { ScanResult } from "@/core/scan-model";
 import type { CommitActivity, Project } from "@/core/types";
 import { buildHomeInsights, isHomeInsights, type HomeInsights, type ProjectFigures } from "./home-insights";
 import type { ProjectSelection } from "./project-selection";
@@ -35,10 +37,9 @@ export const pageHomeSources = (): HomeSources => ({
   cache: queryCache,
   workers: pageWorkerCount(),
   lookups: () => loadLanguageLookups(),
-  scan: (path) => trackedScan(path),
+  scan: (path) => fetchScan(path),
   // Progress followed by the same key as the evolution tab's.
-  commitActivity: (path) =>
-    trackedCall(queryKey("commit-activity", path), (call) => commands.getCommitActivity(path, call)),
+  commitActivity: (path) => fetchCommitActivity(path),
   loadStored: (cacheKey) => commands.loadHomeHqCache(cacheKey),
   store: (cacheKey, payload) => commands.saveHomeHqCache(cacheKey, payload),
   // A hidden window may not paint at all; the computation then starts anyway.
@@ -61,11 +62,12 @@ async function projectFigures(project: Project, sources: HomeSources): Promise<P
   const path = project.path.trim();
   const { cache } = sources;
   const [scan, commits] = await Promise.allSettled([
-    cache.run(queryKey("scan-directory", path), () => sources.scan(path)),
-    cache.run(queryKey("commit-activity", path), () => sources.commitActivity(path)),
+    cache.run(scanKey(path), () => sources.scan(path)),
+    cache.run(commitActivityKey(path), () => sources.commitActivity(path)),
   ]);
   if (scan.status === "rejected") return undefined;
-  const rows = commits.status === "fulfilled" && Array.isArray(commits.value) ? (commits.value as CommitActivity[]) : [];
+  const rows =
+    commits.status === "fulfilled" && Array.isArray(commits.value) ? (commits.value as CommitActivity[]) : [];
   return { project, scan: scan.value, commits: rows };
 }
 
@@ -150,17 +152,14 @@ export function startHomeInsights(selection: ProjectSelection, key: string, sour
   if (cache.snapshot(key).data !== undefined) {
     compute();
   } else {
-    sources.loadStored(key).then(
-      async (payload) => {
-        // A fresh aggregate that got there first is never replaced by the stored one.
-        if (live && isHomeInsights(payload) && cache.snapshot(key).data === undefined) {
-          cache.set(key, payload);
-          await sources.shown();
-        }
-        compute();
-      },
-      compute,
-    );
+    sources.loadStored(key).then(async (payload) => {
+      // A fresh aggregate that got there first is never replaced by the stored one.
+      if (live && isHomeInsights(payload) && cache.snapshot(key).data === undefined) {
+        cache.set(key, payload);
+        await sources.shown();
+      }
+      compute();
+    }, compute);
   }
 
   return () => {

@@ -18,7 +18,9 @@ const project = (name: string, path = `/code/${name}`): Project => ({ id: path, 
 /** A scan from [language, lines, comments, blank] rows. */
 const scan = (...rows: [string, number, number, number][]) =>
   summarizeScan(
-    rows.map(([language, lines, comments, blank], i) => toScanFile({ path: `f${i}`, language, lines, comments, blank })),
+    rows.map(([language, lines, comments, blank], i) =>
+      toScanFile({ path: `f${i}`, language, lines, comments, blank }),
+    ),
     1,
   );
 
@@ -78,7 +80,10 @@ describe("buildHomeInsights", () => {
   });
 
   it("keeps ten pie rows, ties in order of first appearance", () => {
-    const many = Array.from({ length: 12 }, (_, i) => [`L${i}`, i < 3 ? 10 : 5, 0, 0] as [string, number, number, number]);
+    const many = Array.from(
+      { length: 12 },
+      (_, i) => [`L${i}`, i < 3 ? 10 : 5, 0, 0] as [string, number, number, number],
+    );
     const result = buildHomeInsights([{ project: project("p"), scan: scan(...many), commits: [] }], [], lookups);
     expect(result.languageBreakdownRows.map((r) => r.name)).toEqual(many.map(([name]) => name));
     expect(result.languagePieRows.map((r) => r.name)).toEqual(many.slice(0, 10).map(([name]) => name));
@@ -113,7 +118,11 @@ describe("commitStreaks", () => {
 
   it.each([
     { dates: ["2024-01-01", "2024-01-02", "2024-01-03", "2024-01-10", "2024-01-11"], current: 2, longest: 3 },
-    { dates: ["2024-01-11", "2024-01-02", "2024-01-10", "2024-01-01", "2024-01-03", "2024-01-02"], current: 2, longest: 3 },
+    {
+      dates: ["2024-01-11", "2024-01-02", "2024-01-10", "2024-01-01", "2024-01-03", "2024-01-02"],
+      current: 2,
+      longest: 3,
+    },
     { dates: ["2024-01-01", "2024-01-02", "2024-01-03", "2024-01-05"], current: 1, longest: 3 },
     { dates: ["2023-12-31", "2024-01-01", "2024-01-03"], current: 1, longest: 2 },
     { dates: ["2024-02-28", "2024-02-29", "2024-03-01"], current: 3, longest: 3 },

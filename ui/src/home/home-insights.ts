@@ -8,8 +8,16 @@ import type { CommitActivity, Project } from "@/core/types";
 
 /** Colours of languages the catalog gives none, picked by the name's hash. */
 export const HOME_PALETTE = [
-  "#2563EB", "#0EA5E9", "#14B8A6", "#22C55E", "#EAB308",
-  "#F97316", "#EF4444", "#A855F7", "#EC4899", "#64748B",
+  "#2563EB",
+  "#0EA5E9",
+  "#14B8A6",
+  "#22C55E",
+  "#EAB308",
+  "#F97316",
+  "#EF4444",
+  "#A855F7",
+  "#EC4899",
+  "#64748B",
 ] as const;
 
 export interface LanguagePieRow {
@@ -153,7 +161,9 @@ export function buildHomeInsights(
     averageBlankPercentage: percentOf(totalBlank, totalLines),
     mainLanguage: languageBreakdownRows[0]?.name ?? "N/A",
     ...commitStreaks(dates),
-    languagePieRows: languageBreakdownRows.slice(0, PIE_ROWS).map(({ name, total, color }) => ({ name, value: total, color })),
+    languagePieRows: languageBreakdownRows
+      .slice(0, PIE_ROWS)
+      .map(({ name, total, color }) => ({ name, value: total, color })),
     projectBarRows,
     languageBreakdownRows,
   };
@@ -173,8 +183,16 @@ export function isHomeInsights(value: unknown): value is HomeInsights {
   return (
     isRecordList(v.consideredProjects, ["id", "name", "path"]) &&
     isRecordList(v.ignoredNestedProjects, ["id", "name", "path"]) &&
-    ["totalFiles", "totalLines", "totalLinesOfCode", "totalTrueCode", "averageCommentPercentage",
-      "averageBlankPercentage", "currentStreakDays", "longestStreakDays"].every((k) => isNumber(v[k])) &&
+    [
+      "totalFiles",
+      "totalLines",
+      "totalLinesOfCode",
+      "totalTrueCode",
+      "averageCommentPercentage",
+      "averageBlankPercentage",
+      "currentStreakDays",
+      "longestStreakDays",
+    ].every((k) => isNumber(v[k])) &&
     typeof v.mainLanguage === "string" &&
     isRecordList(v.languagePieRows, ["name", "value", "color"]) &&
     isRecordList(v.projectBarRows, ["name", "shortName", "totalLines"]) &&

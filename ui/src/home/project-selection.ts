@@ -53,9 +53,7 @@ export function selectProjects(projects: readonly Project[]): ProjectSelection {
 
 function serializeProjects(projects: readonly Project[]): string {
   const records = projects.map((p) => ({ id: p.id.trim(), name: p.name.trim(), path: normalizePath(p.path) }));
-  records.sort(
-    (a, b) => a.path.localeCompare(b.path) || a.name.localeCompare(b.name) || a.id.localeCompare(b.id),
-  );
+  records.sort((a, b) => a.path.localeCompare(b.path) || a.name.localeCompare(b.name) || a.id.localeCompare(b.id));
   return JSON.stringify(records);
 }
 

@@ -6,7 +6,14 @@ import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@
 import { formatGrouped } from "@/core/format";
 import { languageColor, type LanguageLookups } from "@/core/languages";
 import type { ScanResult } from "@/core/scan-model";
-import { ALL_LANGUAGES, displayedPath, filesExplorerRows, languageChoices, preparePathSearch, type FilesExplorerRow } from "./files-explorer";
+import {
+  ALL_LANGUAGES,
+  displayedPath,
+  filesExplorerRows,
+  languageChoices,
+  preparePathSearch,
+  type FilesExplorerRow,
+} from "./files-explorer";
 import { LanguageDot } from "./LanguageDot";
 import { FROM_LARGE, FROM_MEDIUM, FROM_SMALL } from "./responsive-columns";
 
@@ -21,7 +28,13 @@ function AlertMark({ alert }: { alert: FilesExplorerRow["alert"] }) {
   const high = alert.level === "high";
   const Icon = high ? TriangleAlert : Info;
   return (
-    <span title={alert.label} aria-label={alert.label} data-testid="size-alert" data-level={alert.level} className="inline-flex shrink-0">
+    <span
+      title={alert.label}
+      aria-label={alert.label}
+      data-testid="size-alert"
+      data-level={alert.level}
+      className="inline-flex shrink-0"
+    >
       <Icon className={cn("size-4", high ? "text-amber-500" : "text-sky-500")} aria-hidden />
     </span>
   );
@@ -86,7 +99,10 @@ export function FilesExplorer({ scan, lookups, projectPath }: FilesExplorerProps
   const settled = deferredSearch === search;
   // Typing re-renders the explorer with the previous rows first: they are not rebuilt.
   const rowElements = useMemo(
-    () => rows.map((row) => <ExplorerRow key={row.path} row={row} projectPath={projectPath} color={languageColor(lookups, row.language)} />),
+    () =>
+      rows.map((row) => (
+        <ExplorerRow key={row.path} row={row} projectPath={projectPath} color={languageColor(lookups, row.language)} />
+      )),
     [rows, projectPath, lookups],
   );
 

@@ -2,7 +2,7 @@ import { Code, File, FileText, Trophy, type LucideIcon } from "lucide-react";
 import { Card } from "@/components/ui/card";
 import { cn } from "@/components/ui/cn";
 import { formatGrouped } from "@/core/format";
-import type { TopMetrics } from "./figures";
+import type { TopMetrics } from "@/core/figures/overview-figures";
 
 interface Metric {
   id: string;
@@ -13,10 +13,34 @@ interface Metric {
 }
 
 const metricsOf = (top: TopMetrics): Metric[] => [
-  { id: "total-files", label: "Total Files", value: formatGrouped(top.totalFiles), icon: File, tint: "bg-slate-100 text-slate-600" },
-  { id: "total-lines", label: "Total Lines", value: formatGrouped(top.totalLines), icon: FileText, tint: "bg-slate-100 text-slate-600" },
-  { id: "lines-of-code", label: "Lines Of Code", value: formatGrouped(top.totalCode), icon: Code, tint: "bg-blue-50 text-blue-600" },
-  { id: "main-language", label: "Main Language", value: top.mainLanguage, icon: Trophy, tint: "bg-amber-50 text-amber-600" },
+  {
+    id: "total-files",
+    label: "Total Files",
+    value: formatGrouped(top.totalFiles),
+    icon: File,
+    tint: "bg-slate-100 text-slate-600",
+  },
+  {
+    id: "total-lines",
+    label: "Total Lines",
+    value: formatGrouped(top.totalLines),
+    icon: FileText,
+    tint: "bg-slate-100 text-slate-600",
+  },
+  {
+    id: "lines-of-code",
+    label: "Lines Of Code",
+    value: formatGrouped(top.totalCode),
+    icon: Code,
+    tint: "bg-blue-50 text-blue-600",
+  },
+  {
+    id: "main-language",
+    label: "Main Language",
+    value: top.mainLanguage,
+    icon: Trophy,
+    tint: "bg-amber-50 text-amber-600",
+  },
 ];
 
 /** The four headline figures: one column, two from the small width, four from the extra-large width. */

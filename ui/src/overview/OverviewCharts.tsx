@@ -4,7 +4,7 @@ import { Chart } from "@/components/ui/chart";
 import { languageColor, type LanguageLookups } from "@/core/languages";
 import { codeDistributionOption } from "./charts/code-distribution-option";
 import { codeLanguagesOption } from "./charts/code-languages-option";
-import type { CodeDistributionDatum, CodeLanguageDatum } from "./figures";
+import type { CodeDistributionDatum, CodeLanguageDatum } from "@/core/figures/overview-figures";
 
 const CHART_HEIGHT = "h-[320px]";
 
@@ -18,7 +18,9 @@ interface OverviewChartsProps {
 export function OverviewCharts({ codeLanguageData, codeDistributionData, lookups }: OverviewChartsProps) {
   // A fresh scan with the same figures keeps the charts as they are drawn: the
   // options change only when the text of their data does.
-  const slicesText = JSON.stringify(codeLanguageData.map(({ name, value }) => ({ name, value, color: languageColor(lookups, name) })));
+  const slicesText = JSON.stringify(
+    codeLanguageData.map(({ name, value }) => ({ name, value, color: languageColor(lookups, name) })),
+  );
   const distributionText = JSON.stringify(codeDistributionData);
   const languagesOption = useMemo(() => codeLanguagesOption(JSON.parse(slicesText)), [slicesText]);
   const distributionOption = useMemo(() => codeDistributionOption(JSON.parse(distributionText)), [distributionText]);
@@ -31,7 +33,10 @@ export function OverviewCharts({ codeLanguageData, codeDistributionData, lookups
         </CardHeader>
         <CardContent>
           {codeLanguageData.length === 0 ? (
-            <div className={`flex ${CHART_HEIGHT} items-center justify-center text-sm text-muted-foreground`} data-testid="no-code-languages">
+            <div
+              className={`flex ${CHART_HEIGHT} items-center justify-center text-sm text-muted-foreground`}
+              data-testid="no-code-languages"
+            >
               No code languages detected
             </div>
           ) : (

@@ -1,8 +1,8 @@
 import { File } from "lucide-react";
 import { Card } from "@/components/ui/card";
-import { useMainContext } from "@/core/main-context";
-import { useLanguageLookups } from "@/core/use-query";
-import { EMPTY_LOOKUPS, overviewFigures } from "./figures";
+import { useCurrentProject } from "@/core/state/current-project";
+import { useLanguageLookups } from "@/core/queries/language-catalog-query";
+import { EMPTY_LOOKUPS, overviewFigures } from "@/core/figures/overview-figures";
 import { FilesExplorer } from "./FilesExplorer";
 import { GlobalStatistics } from "./GlobalStatistics";
 import { LanguagesBreakdown } from "./LanguagesBreakdown";
@@ -24,7 +24,7 @@ function NoScanData() {
  * as documentation; the figures are recomputed once it is there.
  */
 export function OverviewTab() {
-  const { scanResult, projectPath } = useMainContext();
+  const { scanResult, projectPath } = useCurrentProject();
   const catalog = useLanguageLookups();
   if (!scanResult) return <NoScanData />;
   const lookups = catalog ?? EMPTY_LOOKUPS;
@@ -32,7 +32,11 @@ export function OverviewTab() {
   return (
     <div className="flex flex-col gap-6" data-testid="overview-tab" data-catalog={catalog ? "loaded" : "pending"}>
       <MetricCards topMetrics={figures.topMetrics} />
-      <OverviewCharts codeLanguageData={figures.codeLanguageData} codeDistributionData={figures.codeDistributionData} lookups={lookups} />
+      <OverviewCharts
+        codeLanguageData={figures.codeLanguageData}
+        codeDistributionData={figures.codeDistributionData}
+        lookups={lookups}
+      />
       <GlobalStatistics rows={figures.summaryRows} />
       <LanguagesBreakdown data={figures.languageBreakdownData} lookups={lookups} />
       {/* A new project starts with no filter; a fresh scan of the same one keeps it. */}

@@ -18,7 +18,11 @@ interface TabBarProps {
  */
 export function TabBar({ active, availability, onSelect }: TabBarProps) {
   return (
-    <div role="tablist" className="flex gap-1 overflow-x-auto shadow-[inset_0_-1px_0_var(--color-border)]" data-testid="analysis-tabs">
+    <div
+      role="tablist"
+      className="flex gap-1 overflow-x-auto shadow-[inset_0_-1px_0_var(--color-border)]"
+      data-testid="analysis-tabs"
+    >
       {TABS.map(({ id, label, description }) => {
         const Icon = ICONS[id];
         const reason = availability[id];
@@ -37,7 +41,9 @@ export function TabBar({ active, availability, onSelect }: TabBarProps) {
             className={cn(
               "flex items-center gap-2 whitespace-nowrap border-b-2 px-4 py-2.5 text-sm font-medium transition-colors",
               selected ? "border-blue-600 text-blue-600" : "border-transparent text-muted-foreground",
-              reason !== null ? "cursor-not-allowed text-slate-400 opacity-60" : cn("cursor-pointer", !selected && "hover:text-foreground"),
+              reason !== null
+                ? "cursor-not-allowed text-slate-400 opacity-60"
+                : cn("cursor-pointer", !selected && "hover:text-foreground"),
             )}
           >
             <Icon className="size-4" aria-hidden />

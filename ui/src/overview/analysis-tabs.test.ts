@@ -4,7 +4,13 @@ import { GIT_REQUIRED, tabAvailability, TWO_CONTRIBUTORS_REQUIRED, usableTab, ty
 describe("tabAvailability", () => {
   it.each([
     { name: "no git history", hasGit: false, count: 5, evolution: GIT_REQUIRED, contributors: GIT_REQUIRED },
-    { name: "git, count not known (0)", hasGit: true, count: 0, evolution: null, contributors: TWO_CONTRIBUTORS_REQUIRED },
+    {
+      name: "git, count not known (0)",
+      hasGit: true,
+      count: 0,
+      evolution: null,
+      contributors: TWO_CONTRIBUTORS_REQUIRED,
+    },
     { name: "git, one author", hasGit: true, count: 1, evolution: null, contributors: TWO_CONTRIBUTORS_REQUIRED },
     { name: "git, two authors", hasGit: true, count: 2, evolution: null, contributors: null },
   ])("$name", ({ hasGit, count, evolution, contributors }) => {

@@ -1,9 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { summarizeScan, type ScanFile } from "@/core/scan-model";
-import { EMPTY_LOOKUPS } from "./figures";
-import { filesByTotal } from "./file-order";
+import { EMPTY_LOOKUPS } from "@/core/figures/overview-figures";
+import { filesByTotal } from "@/core/figures/file-order";
 import { displayedPath, EXPLORER_ROW_LIMIT, filesExplorerRows, languageChoices } from "./files-explorer";
-import { catalog, scanOf } from "./test-scan";
+import { catalog, scanOf } from "@/test/scan-fixtures";
 
 const project = scanOf([
   ["/Home/Dev/App/src/Main.go", "Go", 600],
@@ -17,13 +17,33 @@ const paths = (rows: { path: string }[]) => rows.map((r) => r.path.replace("/Hom
 
 describe("filesExplorerRows", () => {
   it.each([
-    { name: "no filter: every file, largest first", filter: { language: "", search: "" }, expected: ["config/settings.JSON", "src/Main.go", "src/api.ts", "README.md", "src/util.go"] },
-    { name: "a language keeps exactly its files", filter: { language: "Go", search: "" }, expected: ["src/Main.go", "src/util.go"] },
+    {
+      name: "no filter: every file, largest first",
+      filter: { language: "", search: "" },
+      expected: ["config/settings.JSON", "src/Main.go", "src/api.ts", "README.md", "src/util.go"],
+    },
+    {
+      name: "a language keeps exactly its files",
+      filter: { language: "Go", search: "" },
+      expected: ["src/Main.go", "src/util.go"],
+    },
     { name: "a language of no file keeps nothing", filter: { language: "Rust", search: "" }, expected: [] },
     { name: "search ignores case", filter: { language: "", search: "MAIN" }, expected: ["src/Main.go"] },
-    { name: "search matches the folders above the project too", filter: { language: "", search: "home/dev" }, expected: ["config/settings.JSON", "src/Main.go", "src/api.ts", "README.md", "src/util.go"] },
-    { name: "search and language together", filter: { language: "Go", search: "/src/" }, expected: ["src/Main.go", "src/util.go"] },
-    { name: "search text of another case in the path", filter: { language: "", search: ".json" }, expected: ["config/settings.JSON"] },
+    {
+      name: "search matches the folders above the project too",
+      filter: { language: "", search: "home/dev" },
+      expected: ["config/settings.JSON", "src/Main.go", "src/api.ts", "README.md", "src/util.go"],
+    },
+    {
+      name: "search and language together",
+      filter: { language: "Go", search: "/src/" },
+      expected: ["src/Main.go", "src/util.go"],
+    },
+    {
+      name: "search text of another case in the path",
+      filter: { language: "", search: ".json" },
+      expected: ["config/settings.JSON"],
+    },
   ])("$name", ({ filter, expected }) => {
     expect(paths(filesExplorerRows(project, catalog, filter))).toEqual(expected);
   });
@@ -45,7 +65,11 @@ describe("filesExplorerRows", () => {
   });
 
   it("lists the 100 largest of 250 files, after filtering", () => {
-    const rows: [string, string, number][] = Array.from({ length: 250 }, (_, i) => [`/p/f${i}.${i % 2 ? "go" : "rs"}`, i % 2 ? "Go" : "Rust", (i * 37) % 101]);
+    const rows: [string, string, number][] = Array.from({ length: 250 }, (_, i) => [
+      `/p/f${i}.${i % 2 ? "go" : "rs"}`,
+      i % 2 ? "Go" : "Rust",
+      (i * 37) % 101,
+    ]);
     const scan = scanOf(rows);
     const largest = (language?: string) =>
       rows
@@ -88,17 +112,26 @@ describe("filesExplorerRows on many files", () => {
     { language: "", search: "nothing like this" },
     { language: "", search: "\0" },
   ])("language $language, search $search", ({ language, search }) => {
-    expect(filesExplorerRows(scan, catalog, { language, search }).map((r) => r.path)).toEqual(bruteForce(language, search));
+    expect(filesExplorerRows(scan, catalog, { language, search }).map((r) => r.path)).toEqual(
+      bruteForce(language, search),
+    );
   });
 });
 
 describe("filesByTotal", () => {
   const scanWithTotals = (totals: number[]) =>
-    summarizeScan(totals.map((total, i): ScanFile => ({ path: `f${i}`, language: "Go", total, code: 0, comment: 0, blank: 0 })), 0);
+    summarizeScan(
+      totals.map((total, i): ScanFile => ({ path: `f${i}`, language: "Go", total, code: 0, comment: 0, blank: 0 })),
+      0,
+    );
 
   it.each([
     { name: "whole totals", totals: [3, 9, 3, 0, 9, 1], order: [1, 4, 0, 2, 5, 3] },
-    { name: "fractional totals take the slower path with the same order", totals: [3, 9.5, 3, 0, 9.5, 1], order: [1, 4, 0, 2, 5, 3] },
+    {
+      name: "fractional totals take the slower path with the same order",
+      totals: [3, 9.5, 3, 0, 9.5, 1],
+      order: [1, 4, 0, 2, 5, 3],
+    },
     { name: "totals too large for exact keys", totals: [2 ** 52, 1, 2 ** 52], order: [0, 2, 1] },
     { name: "no files", totals: [], order: [] },
   ])("$name", ({ totals, order }) => {
@@ -122,7 +155,14 @@ describe("displayedPath", () => {
 
 describe("languageChoices", () => {
   it("sorts the scan's languages locale-aware, not by code unit", () => {
-    const scan = scanOf([["a", "reStructuredText", 1], ["b", "Zsh", 1], ["c", "C#", 1], ["d", "Ćpp", 1], ["e", "C", 1], ["f", "apex", 1]]);
+    const scan = scanOf([
+      ["a", "reStructuredText", 1],
+      ["b", "Zsh", 1],
+      ["c", "C#", 1],
+      ["d", "Ćpp", 1],
+      ["e", "C", 1],
+      ["f", "apex", 1],
+    ]);
     expect(languageChoices(scan)).toEqual(["apex", "C", "C#", "Ćpp", "reStructuredText", "Zsh"]);
   });
 });

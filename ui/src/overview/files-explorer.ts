@@ -2,8 +2,8 @@
 // path search, each with its size alert.
 import type { Category, LanguageLookups } from "@/core/languages";
 import type { ScanFile, ScanResult } from "@/core/scan-model";
-import { fileRanks, filesByTotal } from "./file-order";
-import { languageCategoryMap } from "./figures";
+import { fileRanks, filesByTotal } from "@/core/figures/file-order";
+import { languageCategoryMap } from "@/core/figures/overview-figures";
 import { filesContaining, pathIndex } from "./path-search";
 import { sizeAlert, type SizeAlert } from "./size-alert";
 
@@ -53,7 +53,11 @@ function toRow(file: ScanFile, categories: Map<string, Category>): FilesExplorer
  * largest files collects every match with one scan of the joined paths instead,
  * and orders those few by their memoised rank.
  */
-export function filesExplorerRows(scan: ScanResult, lookups: LanguageLookups, filter: ExplorerFilter = NO_FILTER): FilesExplorerRow[] {
+export function filesExplorerRows(
+  scan: ScanResult,
+  lookups: LanguageLookups,
+  filter: ExplorerFilter = NO_FILTER,
+): FilesExplorerRow[] {
   const { language } = filter;
   const search = filter.search.toLowerCase();
   const files = scan.files;

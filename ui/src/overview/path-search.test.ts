@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { filesContaining, pathIndex } from "./path-search";
-import { scanOf } from "./test-scan";
+import { scanOf } from "@/test/scan-fixtures";
 
 describe("filesContaining", () => {
   const scan = scanOf([

@@ -45,7 +45,7 @@ export function filesContaining(index: PathIndex, query: string): number[] {
   if (query.includes(SEPARATOR)) return [];
   const found: number[] = [];
   const { text, starts } = index;
-  for (let at = text.indexOf(query); at !== -1; ) {
+  for (let at = text.indexOf(query); at !== -1;) {
     const file = fileAt(starts, at);
     found.push(file);
     // One hit is enough for a file: go on from the next path.

@@ -3,14 +3,24 @@
 // pure functions and hand them in.
 import { BarChart, LineChart, PieChart } from "echarts/charts";
 import { DataZoomComponent, GridComponent, LegendComponent, TooltipComponent } from "echarts/components";
-import { init, use, type EChartsCoreOption, type EChartsType } from "echarts/core";
+import { init, use as registerChartParts, type EChartsCoreOption, type EChartsType } from "echarts/core";
 import { CanvasRenderer } from "echarts/renderers";
 import { useLayoutEffect, useRef, type ComponentProps } from "react";
+import { useLatest } from "@/core/use-latest";
 import { cn } from "./cn";
 
 // The kinds the views draw: rings, bars and stacked areas with tooltips, legends
 // and a range selector. A view needing more registers it with `use` itself.
-use([PieChart, BarChart, LineChart, GridComponent, TooltipComponent, LegendComponent, DataZoomComponent, CanvasRenderer]);
+registerChartParts([
+  PieChart,
+  BarChart,
+  LineChart,
+  GridComponent,
+  TooltipComponent,
+  LegendComponent,
+  DataZoomComponent,
+  CanvasRenderer,
+]);
 
 export interface ChartProps extends Omit<ComponentProps<"div">, "children"> {
   option: EChartsCoreOption;
@@ -28,8 +38,7 @@ export interface ChartProps extends Omit<ComponentProps<"div">, "children"> {
 export function Chart({ option, onChart, className, ...props }: ChartProps) {
   const box = useRef<HTMLDivElement>(null);
   const chart = useRef<EChartsType | undefined>(undefined);
-  const onChartRef = useRef(onChart);
-  onChartRef.current = onChart;
+  const onChartRef = useLatest(onChart);
 
   // Layout effects: the chart draws (setOption renders at once) before the browser
   // paints the page around it, so no frame shows an empty box.
@@ -60,7 +69,7 @@ export function Chart({ option, onChart, className, ...props }: ChartProps) {
       delete element.dataset.rendered;
       instance.dispose();
     };
-  }, []);
+  }, [onChartRef]);
 
   useLayoutEffect(() => {
     chart.current?.setOption(option, { notMerge: true });

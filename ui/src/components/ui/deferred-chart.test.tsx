@@ -6,7 +6,9 @@ import { DeferredChart } from "./deferred-chart";
 vi.mock("./chart", () => import("@/test/chart-stub"));
 
 describe("DeferredChart", () => {
-  beforeEach(() => vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame", "setTimeout", "clearTimeout"] }));
+  beforeEach(() =>
+    vi.useFakeTimers({ toFake: ["requestAnimationFrame", "cancelAnimationFrame", "setTimeout", "clearTimeout"] }),
+  );
   afterEach(() => {
     cleanup();
     vi.useRealTimers();

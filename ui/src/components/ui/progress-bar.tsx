@@ -29,7 +29,10 @@ export function ProgressBar({ event, noun, className, testId = "progress" }: Pro
         className="h-1.5 overflow-hidden rounded-full bg-muted"
       >
         <div
-          className={cn("h-full rounded-full bg-primary", known ? "transition-[width] duration-200" : "w-1/3 animate-pulse opacity-60")}
+          className={cn(
+            "h-full rounded-full bg-primary",
+            known ? "transition-[width] duration-200" : "w-1/3 animate-pulse opacity-60",
+          )}
           style={known ? { width: `${(view.fraction ?? 0) * 100}%` } : undefined}
         />
       </div>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { CodeDistributionDatum } from "../figures";
+import type { CodeDistributionDatum } from "@/core/figures/overview-figures";
 import { barLabel, BAR_LABEL_STYLES, codeDistributionOption } from "./code-distribution-option";
 
 const rows: CodeDistributionDatum[] = [

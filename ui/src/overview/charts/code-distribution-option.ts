@@ -4,7 +4,7 @@ import type { BarSeriesOption } from "echarts/charts";
 import type { GridComponentOption, TooltipComponentOption } from "echarts/components";
 import type { ComposeOption } from "echarts/core";
 import { formatGrouped, formatPercent } from "@/core/format";
-import type { CodeDistributionDatum } from "../figures";
+import type { CodeDistributionDatum } from "@/core/figures/overview-figures";
 import { escapeHtml } from "./escape-html";
 
 export type CodeDistributionOption = ComposeOption<BarSeriesOption | GridComponentOption | TooltipComponentOption>;
@@ -58,7 +58,13 @@ export function codeDistributionOption(rows: CodeDistributionDatum[]): CodeDistr
       type: "value",
       axisLine: { show: false },
       axisTick: { show: false },
-      axisLabel: { formatter: (value: number) => formatGrouped(value), width: AXIS_WIDTH - 8, overflow: "truncate", margin: 8, color: "#64748B" },
+      axisLabel: {
+        formatter: (value: number) => formatGrouped(value),
+        width: AXIS_WIDTH - 8,
+        overflow: "truncate",
+        margin: 8,
+        color: "#64748B",
+      },
       splitLine: { show: true, lineStyle: { type: [3, 3], color: "#E2E8F0" } },
     },
     series: [

@@ -8,8 +8,8 @@ import {
   overviewFigures,
   summaryRows,
   topMetrics,
-} from "./figures";
-import { catalog, scanOf } from "./test-scan";
+} from "./overview-figures";
+import { catalog, scanOf } from "@/test/scan-fixtures";
 
 // Go: 2 files, 100 + 40 lines; JSON: 1 file of 300 lines (all code); Markdown: 2 files.
 const mixed = scanOf([
@@ -36,7 +36,10 @@ describe("topMetrics", () => {
     },
     {
       name: "equal code keeps the first language of the scan",
-      scan: scanOf([["a.rs", "Rust", 10], ["b.go", "Go", 10]]),
+      scan: scanOf([
+        ["a.rs", "Rust", 10],
+        ["b.go", "Go", 10],
+      ]),
       lookups: catalog,
       expected: { totalFiles: 2, totalLines: 20, totalCode: 20, mainLanguage: "Rust" },
     },
@@ -62,7 +65,12 @@ describe("summaryRows", () => {
 
   it("gives files, lines, mean, median and population deviation of each scope", () => {
     const rows = summaryRows(mixed, catalog);
-    expect(rows.map((r) => [r.key, r.label])).toEqual([["total", "Total"], ["code", "Code"], ["config", "Config"], ["doc", "Doc"]]);
+    expect(rows.map((r) => [r.key, r.label])).toEqual([
+      ["total", "Total"],
+      ["code", "Code"],
+      ["config", "Config"],
+      ["doc", "Doc"],
+    ]);
     const all = [100, 300, 50, 40, 7];
     const mean = 497 / 5;
     const deviation = Math.sqrt(all.reduce((s, t) => s + (t - mean) ** 2, 0) / 5);
@@ -82,7 +90,12 @@ describe("summaryRows", () => {
   });
 
   it("the total row agrees with the scan's own statistics; an empty scope is all zeros", () => {
-    const scan = scanOf([["a.go", "Go", 1], ["b.go", "Go", 2], ["c.go", "Go", 3], ["d.go", "Go", 10]]);
+    const scan = scanOf([
+      ["a.go", "Go", 1],
+      ["b.go", "Go", 2],
+      ["c.go", "Go", 3],
+      ["d.go", "Go", 10],
+    ]);
     const [total, code, config, doc] = summaryRows(scan, catalog);
     expect(total).toMatchObject({ mean: scan.mean, median: scan.median, stdDeviation: scan.std_dev });
     expect(code.median).toBe(2.5);
@@ -92,22 +105,38 @@ describe("summaryRows", () => {
   it("without a catalog every file lands in the doc scope", () => {
     const [total, code, config, doc] = summaryRows(mixed, EMPTY_LOOKUPS);
     expect([code.totalFiles, config.totalFiles]).toEqual([0, 0]);
-    expect(doc).toMatchObject({ totalFiles: 5, totalLines: 497, median: total.median, stdDeviation: total.stdDeviation });
+    expect(doc).toMatchObject({
+      totalFiles: 5,
+      totalLines: 497,
+      median: total.median,
+      stdDeviation: total.stdDeviation,
+    });
   });
 });
 
 describe("codeLanguageData", () => {
   it("keeps the seven code languages with the most code lines, largest first", () => {
     const names = ["C", "C++", "Java", "Kotlin", "Swift", "Dart", "Lua", "Elm", "Julia", "R"];
-    const lookups = buildLookups([...names.map((name) => ({ name, color: "#000000", category: "code" })), { name: "JSON", color: "#111111", category: "config" }]);
-    const scan = scanOf([...names.map((name, i): [string, string, number] => [`f${i}`, name, (i + 1) * 10]), ["big.json", "JSON", 1000]]);
+    const lookups = buildLookups([
+      ...names.map((name) => ({ name, color: "#000000", category: "code" })),
+      { name: "JSON", color: "#111111", category: "config" },
+    ]);
+    const scan = scanOf([
+      ...names.map((name, i): [string, string, number] => [`f${i}`, name, (i + 1) * 10]),
+      ["big.json", "JSON", 1000],
+    ]);
     const data = codeLanguageData(scan, lookups);
     expect(data.map((d) => d.name)).toEqual(["R", "Julia", "Elm", "Lua", "Dart", "Swift", "Kotlin"]);
     expect(data[0]).toEqual({ name: "R", value: 100, files: 1 });
   });
 
   it("ranks by code lines, not total lines; equal values keep the scan's order", () => {
-    const scan = scanOf([["a.ts", "TypeScript", 100, 80, 10], ["b.py", "Python", 30], ["c.rs", "Rust", 30], ["d.go", "Go", 40]]);
+    const scan = scanOf([
+      ["a.ts", "TypeScript", 100, 80, 10],
+      ["b.py", "Python", 30],
+      ["c.rs", "Rust", 30],
+      ["d.go", "Go", 40],
+    ]);
     expect(codeLanguageData(scan, catalog)).toEqual([
       { name: "Go", value: 40, files: 1 },
       { name: "Python", value: 30, files: 1 },
@@ -129,10 +158,19 @@ describe("codeDistributionData", () => {
       values: [100, 24, 16],
       percentages: [(100 / 140) * 100, (24 / 140) * 100, (16 / 140) * 100],
     },
-    { name: "no code files give zero values and shares", lookups: EMPTY_LOOKUPS, values: [0, 0, 0], percentages: [0, 0, 0] },
+    {
+      name: "no code files give zero values and shares",
+      lookups: EMPTY_LOOKUPS,
+      values: [0, 0, 0],
+      percentages: [0, 0, 0],
+    },
   ])("$name", ({ lookups, values, percentages }) => {
     const rows = codeDistributionData(mixed, lookups);
-    expect(rows.map((r) => [r.name, r.color])).toEqual([["True code", "#2563EB"], ["Comments", "#16A34A"], ["Blank", "#9CA3AF"]]);
+    expect(rows.map((r) => [r.name, r.color])).toEqual([
+      ["True code", "#2563EB"],
+      ["Comments", "#16A34A"],
+      ["Blank", "#9CA3AF"],
+    ]);
     expect(rows.map((r) => r.value)).toEqual(values);
     rows.forEach((row, i) => expect(row.percentage).toBeCloseTo(percentages[i], 10));
   });
@@ -140,7 +178,12 @@ describe("codeDistributionData", () => {
 
 describe("languageBreakdownData", () => {
   it("lists every language by total lines, largest first, equal totals in scan order", () => {
-    const scan = scanOf([["a.md", "Markdown", 5], ["b.go", "Go", 9], ["c.json", "JSON", 5], ["d.rs", "Rust", 12]]);
+    const scan = scanOf([
+      ["a.md", "Markdown", 5],
+      ["b.go", "Go", 9],
+      ["c.json", "JSON", 5],
+      ["d.rs", "Rust", 12],
+    ]);
     const data = languageBreakdownData(scan);
     expect(data.map((d) => d.name)).toEqual(["Rust", "Go", "Markdown", "JSON"]);
     expect(data[0].stats).toBe(scan.languages.Rust);

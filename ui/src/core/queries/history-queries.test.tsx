@@ -6,7 +6,7 @@ import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native";
 import { commitActivityKey, useCommitActivity } from "./commit-activity-query";
 import { contributorsDashboardKey, useContributorsDashboard } from "./contributors-dashboard-query";
-import { useCachedQuery } from "./use-cached-query";
+import { useCachedQuery } from "@/core/use-cached-query";
 
 let native: FakeNative;
 let cache: QueryCache;
@@ -52,6 +52,15 @@ describe("useCachedQuery", () => {
     expect(result.current).toEqual({ status: "ready", data: "new" });
   });
 
+  it("when asked for fresh data, waits for its own answer instead of showing the cached one", async () => {
+    cache.set("k", "old");
+    const answer = deferred<string>();
+    const { result } = renderHook(() => useCachedQuery("k", () => answer.promise, "fallback", cache, { fresh: true }));
+    expect(result.current).toEqual({ status: "loading" });
+    await act(async () => answer.resolve("new"));
+    expect(result.current).toEqual({ status: "ready", data: "new" });
+  });
+
   it("shares a request already in flight", async () => {
     const answer = deferred<string>();
     void cache.run("k", () => answer.promise);
@@ -63,9 +72,24 @@ describe("useCachedQuery", () => {
   });
 
   it.each([
-    { name: "its message", failure: new Error("disk gone"), cached: undefined, expected: { status: "error", message: "disk gone" } },
-    { name: "the fallback for an empty message", failure: new Error(""), cached: undefined, expected: { status: "error", message: "fallback" } },
-    { name: "nothing while earlier data exist", failure: new Error("disk gone"), cached: "old", expected: { status: "ready", data: "old" } },
+    {
+      name: "its message",
+      failure: new Error("disk gone"),
+      cached: undefined,
+      expected: { status: "error", message: "disk gone" },
+    },
+    {
+      name: "the fallback for an empty message",
+      failure: new Error(""),
+      cached: undefined,
+      expected: { status: "error", message: "fallback" },
+    },
+    {
+      name: "nothing while earlier data exist",
+      failure: new Error("disk gone"),
+      cached: "old",
+      expected: { status: "ready", data: "old" },
+    },
   ])("a failure shows $name", async ({ failure, cached, expected }) => {
     if (cached !== undefined) cache.set("k", cached);
     const { result } = renderHook(() => useCachedQuery("k", () => Promise.reject(failure), "fallback", cache));
@@ -91,7 +115,9 @@ describe("useCachedQuery", () => {
 describe("the history requests", () => {
   it("ask for the project's commit activity under its cache key, only with git history", async () => {
     native.handlers.set("get_commit_activity", () => [{ date: "2024-01-01" }]);
-    const { result, rerender } = renderHook(({ git }) => useCommitActivity("/work/App/", git, cache), { initialProps: { git: false } });
+    const { result, rerender } = renderHook(({ git }) => useCommitActivity("/work/App/", git, cache), {
+      initialProps: { git: false },
+    });
     await settle();
     expect(result.current.status).toBe("idle");
     expect(native.callsOf("get_commit_activity")).toEqual([]);
@@ -120,7 +146,10 @@ describe("the history requests", () => {
     await act(async () => vi.advanceTimersByTimeAsync(19_999));
     expect(result.current).toEqual({ status: "loading" });
     await act(async () => vi.advanceTimersByTimeAsync(1));
-    expect(result.current).toEqual({ status: "error", message: "Contributors analysis took too long. Please try again." });
+    expect(result.current).toEqual({
+      status: "error",
+      message: "Contributors analysis took too long. Please try again.",
+    });
     await act(async () => answer.resolve({ total_commits: 1, total_lines: 1, contributors: [] }));
     expect(result.current.status).toBe("error");
     expect(cache.snapshot(contributorsDashboardKey("/slow")).data).toBeUndefined();

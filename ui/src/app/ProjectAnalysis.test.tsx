@@ -1,26 +1,32 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
-import { MainContextProvider, useMainContext } from "@/core/main-context";
+import { useCurrentProject } from "@/core/state/current-project";
+import { MainContextProvider } from "@/core/state/main-context";
+import { useProjectOpening } from "@/core/state/project-opening";
 import { QueryCache } from "@/core/query-cache";
 import type { FileStats } from "@/core/types";
 import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native";
-import { AnalysisView } from "./AnalysisView";
+import { ProjectAnalysis } from "./App";
 
 vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
 
 let native: FakeNative;
-let open: (path: string) => Promise<boolean>;
+let open: (path: string) => Promise<unknown>;
 
 const GO = { name: "Go", color: "#00ADD8", category: "code" };
 const MARKDOWN = { name: "Markdown", color: "#083FA1", category: "doc" };
 
 function Harness() {
-  const context = useMainContext();
-  open = (path) => context.openRecentProject({ id: path, name: path.slice(1), path });
-  return context.scanResult ? <AnalysisView /> : null;
+  const { scanResult } = useCurrentProject();
+  const { openRecentProject } = useProjectOpening();
+  useEffect(() => {
+    open = (path) => openRecentProject({ id: path, name: path.slice(1), path });
+  });
+  return scanResult ? <ProjectAnalysis /> : null;
 }
 
 const files = (folder: string): FileStats[] => [
@@ -113,7 +119,9 @@ describe("tab availability", () => {
     native.handlers.set("get_contributor_count", ({ path }) => (path === "/duo" ? late.promise : 1));
     await openProject("/duo");
     await openProject("/solo");
-    await waitFor(() => expect(native.callsOf("get_contributor_count").map((a) => a.path)).toEqual(["/team", "/duo", "/solo"]));
+    await waitFor(() =>
+      expect(native.callsOf("get_contributor_count").map((a) => a.path)).toEqual(["/team", "/duo", "/solo"]),
+    );
     await act(async () => late.resolve(2));
     expect(tabState("contributors")).toEqual({ disabled: true, title: "At least 2 contributors required" });
     expect(activeTab()).toBe("overview");
@@ -143,7 +151,12 @@ describe("overview tab", () => {
     native.handlers.set("get_all_languages", () => catalog.promise);
     await openProject("/plain");
     const metric = (id: string) => within(screen.getByTestId(`metric-${id}`)).getByTestId("metric-value").textContent;
-    expect([metric("total-files"), metric("total-lines"), metric("lines-of-code"), metric("main-language")]).toEqual(["3", "652", "0", "Go"]);
+    expect([metric("total-files"), metric("total-lines"), metric("lines-of-code"), metric("main-language")]).toEqual([
+      "3",
+      "652",
+      "0",
+      "Go",
+    ]);
     expect(screen.getByTestId("no-code-languages").textContent).toBe("No code languages detected");
     await act(async () => catalog.resolve([GO, MARKDOWN]));
     expect(metric("lines-of-code")).toBe("612");
@@ -155,7 +168,8 @@ describe("overview tab", () => {
   it("a fresh scan redraws the charts only when their figures changed", async () => {
     await openProject("/plain");
     await waitFor(() => expect(screen.getByTestId("code-languages-chart")).toBeTruthy());
-    const options = () => ["code-languages-chart", "code-distribution-chart"].map((id) => screen.getByTestId(id).dataset.option);
+    const options = () =>
+      ["code-languages-chart", "code-distribution-chart"].map((id) => screen.getByTestId(id).dataset.option);
     const before = options();
     const totalLines = () => within(screen.getByTestId("metric-total-lines")).getByTestId("metric-value").textContent;
 
@@ -165,7 +179,10 @@ describe("overview tab", () => {
     await act(async () => {});
     expect(options()).toEqual(before);
 
-    native.scans.set("/plain", [...files("/plain"), { path: "/plain/more.go", language: "Go", lines: 30, comments: 1, blank: 1 }]);
+    native.scans.set("/plain", [
+      ...files("/plain"),
+      { path: "/plain/more.go", language: "Go", lines: 30, comments: 1, blank: 1 },
+    ]);
     await act(async () => void (await open("/plain")));
     await waitFor(() => expect(totalLines()).toBe("682"));
     const after = options();
@@ -190,7 +207,9 @@ describe("overview tab", () => {
     expect((screen.getByTestId("explorer-language") as HTMLSelectElement).value).toBe("");
     expect((screen.getByTestId("explorer-search") as HTMLInputElement).value).toBe("");
     expect(rowPaths()).toEqual(["main.go", "README.md", "util/strings.go"]);
-    const choices = within(screen.getByTestId("explorer-language")).getAllByRole("option").map((o) => o.textContent);
+    const choices = within(screen.getByTestId("explorer-language"))
+      .getAllByRole("option")
+      .map((o) => o.textContent);
     expect(choices).toEqual(["All languages", "Go", "Markdown"]);
   });
 });

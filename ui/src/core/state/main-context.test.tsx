@@ -3,9 +3,18 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { createFakeNative, deferred, fileStats, type FakeNative } from "@/test/fake-native";
-import { setTransport } from "./bridge";
-import { MainContextProvider, useMainContext } from "./main-context";
-import { QueryCache } from "./query-cache";
+import { setTransport } from "@/core/bridge";
+import { QueryCache } from "@/core/query-cache";
+import { useCurrentProject } from "./current-project";
+import { MainContextProvider } from "./main-context";
+import { useNavigation } from "./navigation";
+import { useProjectList } from "./project-list";
+import { useProjectOpening } from "./project-opening";
+
+/** Everything the page's state offers, read through its four hooks. */
+function useMainContext() {
+  return { ...useNavigation(), ...useCurrentProject(), ...useProjectList(), ...useProjectOpening() };
+}
 
 let native: FakeNative;
 let errors: ReturnType<typeof vi.spyOn>;
@@ -23,7 +32,9 @@ afterEach(() => {
 
 async function renderContext() {
   const cache = new QueryCache();
-  const wrapper = ({ children }: { children: ReactNode }) => <MainContextProvider cache={cache}>{children}</MainContextProvider>;
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <MainContextProvider cache={cache}>{children}</MainContextProvider>
+  );
   const hook = renderHook(() => useMainContext(), { wrapper });
   await waitFor(() => expect(native.callsOf("load_projects").length).toBeGreaterThan(0));
   await act(async () => {});
@@ -32,16 +43,24 @@ async function renderContext() {
 
 const loggedWith = (prefix: string) => errors.mock.calls.some((call: unknown[]) => call[0] === prefix);
 
-describe("useMainContext", () => {
-  it("fails outside the provider", () => {
+describe("the state hooks", () => {
+  it.each([
+    ["useNavigation", useNavigation, "NavigationProvider"],
+    ["useCurrentProject", useCurrentProject, "CurrentProjectProvider"],
+    ["useProjectList", useProjectList, "ProjectListProvider"],
+  ])("%s fails outside its provider", (hook, use, provider) => {
     vi.spyOn(console, "error").mockImplementation(() => {});
-    expect(() => renderHook(() => useMainContext())).toThrow("useMainContext must be used within MainContextProvider");
+    expect(() => renderHook(() => use())).toThrow(`${hook} must be used within ${provider}`);
   });
 });
 
 describe("loading the saved list", () => {
   it("lists valid rows in stored order, names nameless ones Project", async () => {
-    native.projects = [{ id: "/a", name: "A", path: "/a" }, { id: "/b", path: "/b" }, { name: "x", path: "/c" }];
+    native.projects = [
+      { id: "/a", name: "A", path: "/a" },
+      { id: "/b", path: "/b" },
+      { name: "x", path: "/c" },
+    ];
     const { result } = await renderContext();
     expect(result.current.recentProjects).toEqual([
       { id: "/a", name: "A", path: "/a" },
@@ -62,7 +81,9 @@ describe("loading the saved list", () => {
     const answer = deferred<unknown>();
     native.handlers.set("load_projects", () => answer.promise);
     const cache = new QueryCache();
-    const wrapper = ({ children }: { children: ReactNode }) => <MainContextProvider cache={cache}>{children}</MainContextProvider>;
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <MainContextProvider cache={cache}>{children}</MainContextProvider>
+    );
     const { result } = renderHook(() => useMainContext(), { wrapper });
     await waitFor(() => expect(native.callsOf("load_projects")).toHaveLength(1));
     expect(result.current.projectsLoaded).toBe(false);
@@ -83,16 +104,23 @@ describe("scanPath", () => {
     const { result } = await renderContext();
     let ok = false;
     await act(async () => {
-      ok = await result.current.scanProjectPath("  /work/app/  ");
+      ok = (await result.current.scanProjectPath("  /work/app/  ")).ok;
     });
     expect(ok).toBe(true);
     expect(result.current.currentView).toBe("analysis");
     expect(result.current.projectPath).toBe("/work/app/");
     expect(result.current.projectName).toBe("app");
-    expect(native.callsOf("upsert_project")).toEqual([{ project: { id: "/work/app/", name: "app", path: "/work/app/" } }]);
+    expect(native.callsOf("upsert_project")).toEqual([
+      { project: { id: "/work/app/", name: "app", path: "/work/app/" } },
+    ]);
     expect(result.current.recentProjects.map((p) => p.id)).toEqual(["/work/app/"]);
     expect(native.callsOf("scan_directory")).toEqual([{ path: "/work/app/" }]);
-    expect(result.current.scanResult).toMatchObject({ total_files: 2, total_lines: 16, total_comments: 2, total_code: 13 });
+    expect(result.current.scanResult).toMatchObject({
+      total_files: 2,
+      total_lines: 16,
+      total_comments: 2,
+      total_code: 13,
+    });
     await waitFor(() => expect(native.callsOf("get_loc_diff")).toEqual([{ path: "/work/app/" }]));
     await waitFor(() => expect(result.current.hasGit).toBe(true));
   });
@@ -112,7 +140,7 @@ describe("scanPath", () => {
     const { result } = await renderContext();
     let ok = true;
     await act(async () => {
-      ok = await result.current.scanProjectPath("   ");
+      ok = (await result.current.scanProjectPath("   ")).ok;
     });
     expect(ok).toBe(false);
     expect(native.callsOf("scan_directory")).toEqual([]);
@@ -125,7 +153,7 @@ describe("scanPath", () => {
     native.handlers.set("scan_directory", () => Promise.reject(new Error("unreadable")));
     let ok = true;
     await act(async () => {
-      ok = await result.current.scanProjectPath("/broken");
+      ok = (await result.current.scanProjectPath("/broken")).ok;
     });
     expect(ok).toBe(false);
     expect(loggedWith("Failed to scan project path:")).toBe(true);
@@ -138,7 +166,7 @@ describe("scanPath", () => {
     const { result } = await renderContext();
     let ok = false;
     await act(async () => {
-      ok = await result.current.scanProjectPath("/a");
+      ok = (await result.current.scanProjectPath("/a")).ok;
     });
     expect(ok).toBe(true);
     expect(loggedWith("Failed to save recent project:")).toBe(true);
@@ -180,7 +208,7 @@ describe("scanPath", () => {
     native.scans.set("/slow", () => slow.promise);
     native.scans.set("/fast", [fileStats("/fast/x", "C", 2)]);
     const { result } = await renderContext();
-    let slowScan: Promise<boolean> = Promise.resolve(false);
+    let slowScan: Promise<unknown> = Promise.resolve();
     act(() => {
       slowScan = result.current.scanProjectPath("/slow");
     });
@@ -197,8 +225,8 @@ describe("scanPath", () => {
     const pending = deferred<ReturnType<typeof fileStats>[]>();
     native.scans.set("/w/app", () => pending.promise);
     const { result } = await renderContext();
-    let a: Promise<boolean> = Promise.resolve(false);
-    let b: Promise<boolean> = Promise.resolve(false);
+    let a: Promise<unknown> = Promise.resolve();
+    let b: Promise<unknown> = Promise.resolve();
     act(() => {
       a = result.current.scanProjectPath("/w/app");
       b = result.current.scanProjectPath("/w/app/");
@@ -221,7 +249,7 @@ describe("list operations", () => {
   it("reorder shows the new order and persists the whole list", async () => {
     native.projects = three();
     const { result } = await renderContext();
-    act(() => result.current.reorderRecentProjects("1", "3"));
+    act(() => void result.current.reorderRecentProjects("1", "3"));
     expect(result.current.recentProjects.map((p) => p.id)).toEqual(["2", "3", "1"]);
     await waitFor(() => expect(native.callsOf("set_projects_order")).toHaveLength(1));
     expect(native.callsOf("set_projects_order")[0]).toEqual({
@@ -237,7 +265,7 @@ describe("list operations", () => {
     native.projects = three();
     native.failures.set("set_projects_order", "Failed to write storage: full");
     const { result } = await renderContext();
-    act(() => result.current.reorderRecentProjects("3", "1"));
+    act(() => void result.current.reorderRecentProjects("3", "1"));
     expect(result.current.recentProjects.map((p) => p.id)).toEqual(["3", "1", "2"]);
     await waitFor(() => expect(result.current.recentProjects.map((p) => p.id)).toEqual(["1", "2", "3"]));
     expect(loggedWith("Failed to persist projects order:")).toBe(true);
@@ -248,19 +276,21 @@ describe("list operations", () => {
     native.scans.set("/2", []);
     const { result } = await renderContext();
     await act(async () => void (await result.current.openRecentProject(result.current.recentProjects[1])));
-    act(() => result.current.renameRecentProject("2", "   "));
+    act(() => void result.current.renameRecentProject("2", "   "));
     expect(result.current.recentProjects[1].name).toBe("Two");
-    act(() => result.current.renameRecentProject("2", "  Second "));
+    act(() => void result.current.renameRecentProject("2", "  Second "));
     expect(result.current.recentProjects[1].name).toBe("Second");
     expect(result.current.projectName).toBe("Second");
-    await waitFor(() => expect(native.callsOf("upsert_project")).toEqual([{ project: { id: "2", name: "Second", path: "/2" } }]));
+    await waitFor(() =>
+      expect(native.callsOf("upsert_project")).toEqual([{ project: { id: "2", name: "Second", path: "/2" } }]),
+    );
   });
 
   it("a failed rename logs and reloads the list", async () => {
     native.projects = three();
     native.failures.set("upsert_project", "Failed to write storage: full");
     const { result } = await renderContext();
-    act(() => result.current.renameRecentProject("1", "Renamed"));
+    act(() => void result.current.renameRecentProject("1", "Renamed"));
     await waitFor(() => expect(result.current.recentProjects[0].name).toBe("One"));
     expect(loggedWith("Failed to rename project:")).toBe(true);
   });
@@ -271,8 +301,14 @@ describe("list operations", () => {
     const { result } = await renderContext();
     await act(async () => void (await result.current.openRecentProject(result.current.recentProjects[0])));
     expect(result.current.currentView).toBe("analysis");
-    act(() => result.current.deleteRecentProject("1"));
-    expect(result.current).toMatchObject({ currentView: "dashboard", projectPath: "", projectName: "Project", scanResult: undefined, hasGit: false });
+    act(() => void result.current.deleteRecentProject("1"));
+    expect(result.current).toMatchObject({
+      currentView: "dashboard",
+      projectPath: "",
+      projectName: "Project",
+      scanResult: undefined,
+      hasGit: false,
+    });
     expect(result.current.recentProjects.map((p) => p.id)).toEqual(["2", "3"]);
     await waitFor(() => expect(native.callsOf("delete_project")).toEqual([{ id: "1" }]));
   });
@@ -281,7 +317,7 @@ describe("list operations", () => {
     native.projects = three();
     const { result } = await renderContext();
     await act(async () => void (await result.current.openRecentProject(result.current.recentProjects[0])));
-    act(() => result.current.deleteRecentProject("2"));
+    act(() => void result.current.deleteRecentProject("2"));
     expect(result.current.currentView).toBe("analysis");
     expect(result.current.projectPath).toBe("/1");
   });
@@ -290,7 +326,7 @@ describe("list operations", () => {
     native.projects = three();
     native.failures.set("delete_project", "Failed to write storage: full");
     const { result } = await renderContext();
-    act(() => result.current.deleteRecentProject("2"));
+    act(() => void result.current.deleteRecentProject("2"));
     await waitFor(() => expect(result.current.recentProjects).toHaveLength(3));
     expect(loggedWith("Failed to delete project:")).toBe(true);
   });
@@ -301,7 +337,7 @@ describe("auto scan", () => {
     const pending = deferred<unknown>();
     native.handlers.set("auto_scan_projects", () => pending.promise);
     const { result } = await renderContext();
-    let first: Promise<void> = Promise.resolve();
+    let first: Promise<unknown> = Promise.resolve();
     act(() => {
       first = result.current.autoScanProjects();
     });

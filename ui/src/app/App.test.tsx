@@ -2,11 +2,10 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
-import { MainContextProvider } from "@/core/main-context";
 import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, type FakeNative } from "@/test/fake-native";
-import { AppFrame } from "./AppFrame";
-import { SIDEBAR_WIDTH_KEY } from "./sidebar-width";
+import { SIDEBAR_WIDTH_KEY } from "@/frame/sidebar-width";
+import { App } from "./App";
 
 // The analysis view's charts draw on a canvas, which jsdom lacks.
 vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
@@ -18,11 +17,7 @@ function setWindowWidth(width: number) {
 }
 
 async function renderFrame() {
-  render(
-    <MainContextProvider cache={new QueryCache()}>
-      <AppFrame />
-    </MainContextProvider>,
-  );
+  render(<App cache={new QueryCache()} />);
   await waitFor(() => expect(native.callsOf("load_projects").length).toBeGreaterThan(0));
   await act(async () => {});
   // The home view's dashboard scans every saved project; once it is done, the
@@ -173,7 +168,8 @@ describe("sidebar width", () => {
 });
 
 describe("project rows", () => {
-  const openMenu = (index: number, x = 100, y = 100) => fireEvent.contextMenu(rows()[index], { clientX: x, clientY: y });
+  const openMenu = (index: number, x = 100, y = 100) =>
+    fireEvent.contextMenu(rows()[index], { clientX: x, clientY: y });
 
   it("a click opens the project and highlights its row", async () => {
     await renderFrame();

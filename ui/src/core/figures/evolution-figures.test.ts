@@ -37,8 +37,26 @@ describe("locPoints", () => {
       commit("2024-01-01", { timestamp: 100, total_loc: 10, loc_by_language: { Python: 10 } }),
     ];
     expect(locPoints(activityRows(answer))).toEqual([
-      { index: 0, label: "#1", date: "2024-01-01", timestamp: 100, xSnapshot: "#1", xCompressedTime: 0, totalLoc: 10, byLanguage: { Python: 10 } },
-      { index: 1, label: "#2", date: "2024-01-02", timestamp: 200, xSnapshot: "#2", xCompressedTime: 1, totalLoc: 15, byLanguage: { Go: 5, Python: 10 } },
+      {
+        index: 0,
+        label: "#1",
+        date: "2024-01-01",
+        timestamp: 100,
+        xSnapshot: "#1",
+        xCompressedTime: 0,
+        totalLoc: 10,
+        byLanguage: { Python: 10 },
+      },
+      {
+        index: 1,
+        label: "#2",
+        date: "2024-01-02",
+        timestamp: 200,
+        xSnapshot: "#2",
+        xCompressedTime: 1,
+        totalLoc: 15,
+        byLanguage: { Go: 5, Python: 10 },
+      },
     ]);
   });
 });
@@ -48,9 +66,27 @@ describe("languageOrder", () => {
     languageOrder(locPoints(activityRows(maps.map((loc_by_language) => commit("2024-01-01", { loc_by_language })))));
 
   it.each([
-    { name: "by summed lines, largest first", maps: [{ Go: 5, Python: 10 }, { Go: 20, Python: 10 }], expected: ["Go", "Python"] },
-    { name: "a language with only zero or negative values sorts last", maps: [{ Zig: -4, C: 1 }, { Zig: 0, Ada: 1 }], expected: ["Ada", "C", "Zig"] },
-    { name: "negative values count as 0, not against the sum", maps: [{ Go: -100, Rust: 1 }, { Go: 2 }], expected: ["Go", "Rust"] },
+    {
+      name: "by summed lines, largest first",
+      maps: [
+        { Go: 5, Python: 10 },
+        { Go: 20, Python: 10 },
+      ],
+      expected: ["Go", "Python"],
+    },
+    {
+      name: "a language with only zero or negative values sorts last",
+      maps: [
+        { Zig: -4, C: 1 },
+        { Zig: 0, Ada: 1 },
+      ],
+      expected: ["Ada", "C", "Zig"],
+    },
+    {
+      name: "negative values count as 0, not against the sum",
+      maps: [{ Go: -100, Rust: 1 }, { Go: 2 }],
+      expected: ["Go", "Rust"],
+    },
     { name: "equal sums by name", maps: [{ Rust: 3, Go: 3, C: 3 }], expected: ["C", "Go", "Rust"] },
     { name: "no points", maps: [], expected: [] },
   ])("$name", ({ maps, expected }) => {
@@ -63,19 +99,40 @@ describe("generalStats and allTimeStats", () => {
     {
       name: "no rows",
       rows: [] as CommitActivity[],
-      general: { snapshots: 0, activeDays: 0, activeWeeks: 0, ageDays: 0, cumulatedAdditions: 0, cumulatedDeletions: 0 },
+      general: {
+        snapshots: 0,
+        activeDays: 0,
+        activeWeeks: 0,
+        ageDays: 0,
+        cumulatedAdditions: 0,
+        cumulatedDeletions: 0,
+      },
       allTime: { peakLoc: 0, biggestBump: 0, longestStreakDays: 0, longestInactivityDays: 0 },
     },
     {
       name: "a single commit",
       rows: [commit("2024-05-06", { additions: 12, deletions: 3, total_loc: 9 })],
-      general: { snapshots: 1, activeDays: 1, activeWeeks: 1, ageDays: 0, cumulatedAdditions: 12, cumulatedDeletions: 3 },
+      general: {
+        snapshots: 1,
+        activeDays: 1,
+        activeWeeks: 1,
+        ageDays: 0,
+        cumulatedAdditions: 12,
+        cumulatedDeletions: 3,
+      },
       allTime: { peakLoc: 9, biggestBump: 12, longestStreakDays: 1, longestInactivityDays: 0 },
     },
     {
       name: "a Monday and the Sunday after it",
       rows: [commit("2024-01-01"), commit("2024-01-07")],
-      general: { snapshots: 2, activeDays: 2, activeWeeks: 1, ageDays: 6, cumulatedAdditions: 0, cumulatedDeletions: 0 },
+      general: {
+        snapshots: 2,
+        activeDays: 2,
+        activeWeeks: 1,
+        ageDays: 6,
+        cumulatedAdditions: 0,
+        cumulatedDeletions: 0,
+      },
       allTime: { peakLoc: 0, biggestBump: 0, longestStreakDays: 1, longestInactivityDays: 5 },
     },
     {
@@ -87,13 +144,27 @@ describe("generalStats and allTimeStats", () => {
         commit("2024-01-15", { additions: 100, deletions: 7, total_loc: 109 }),
         commit("2024-01-15", { additions: 2, deletions: 1, total_loc: 110 }),
       ],
-      general: { snapshots: 5, activeDays: 4, activeWeeks: 2, ageDays: 10, cumulatedAdditions: 148, cumulatedDeletions: 38 },
+      general: {
+        snapshots: 5,
+        activeDays: 4,
+        activeWeeks: 2,
+        ageDays: 10,
+        cumulatedAdditions: 148,
+        cumulatedDeletions: 38,
+      },
       allTime: { peakLoc: 110, biggestBump: 100, longestStreakDays: 3, longestInactivityDays: 7 },
     },
     {
       name: "missing or malformed figures count as 0",
       rows: [commit("2024-01-01", { additions: "12", deletions: null, total_loc: Number.NaN }), { date: "2024-01-02" }],
-      general: { snapshots: 2, activeDays: 2, activeWeeks: 1, ageDays: 1, cumulatedAdditions: 0, cumulatedDeletions: 0 },
+      general: {
+        snapshots: 2,
+        activeDays: 2,
+        activeWeeks: 1,
+        ageDays: 1,
+        cumulatedAdditions: 0,
+        cumulatedDeletions: 0,
+      },
       allTime: { peakLoc: 0, biggestBump: 0, longestStreakDays: 2, longestInactivityDays: 0 },
     },
   ])("$name", ({ rows, general, allTime }) => {
@@ -144,7 +215,12 @@ describe("evolutionFigures", () => {
     expect(evolutionFigures(answer)).toEqual(computeEvolutionFigures([...answer]));
     expect(evolutionFigures(answer).languages).toEqual(["Go"]);
     for (const odd of [null, undefined, {}, "rows"]) {
-      expect(evolutionFigures(odd)).toMatchObject({ locPoints: [], languages: [], weeklyChanges: [], dailyChanges: [] });
+      expect(evolutionFigures(odd)).toMatchObject({
+        locPoints: [],
+        languages: [],
+        weeklyChanges: [],
+        dailyChanges: [],
+      });
     }
   });
 

@@ -3,8 +3,16 @@
 import type { ContributorStats } from "@/core/types";
 
 export const CONTRIBUTOR_PALETTE = [
-  "#2563EB", "#10B981", "#F59E0B", "#EF4444", "#8B5CF6",
-  "#06B6D4", "#EC4899", "#84CC16", "#F97316", "#14B8A6",
+  "#2563EB",
+  "#10B981",
+  "#F59E0B",
+  "#EF4444",
+  "#8B5CF6",
+  "#06B6D4",
+  "#EC4899",
+  "#84CC16",
+  "#F97316",
+  "#14B8A6",
 ] as const;
 
 /** A contributor row with every field present (texts "" and numbers 0 when missing). */
@@ -64,7 +72,8 @@ const byRank = (a: Contributor, b: Contributor) =>
 
 /** The view model of an answer; no answer counts as no contributors and zero totals. */
 export function contributorsViewModel(answer: unknown): ContributorsViewModel {
-  const source = answer && typeof answer === "object" && !Array.isArray(answer) ? (answer as Record<string, unknown>) : {};
+  const source =
+    answer && typeof answer === "object" && !Array.isArray(answer) ? (answer as Record<string, unknown>) : {};
   const rows = Array.isArray(source.contributors) ? (source.contributors as ContributorStats[]) : [];
   const contributors = rows.map(readContributor).sort(byRank);
   return {

@@ -2,9 +2,9 @@
 // after 20 seconds) and the hook.
 import { getContributorsDashboardData } from "@/core/commands";
 import { trackedCall } from "@/core/progress";
-import { queryCache, queryKey, type QueryCache } from "@/core/query-cache";
+import { queryKey, type QueryCache } from "@/core/query-cache";
 import type { ContributorsDashboardData } from "@/core/types";
-import { useCachedQuery } from "./use-cached-query";
+import { useCachedQuery } from "@/core/use-cached-query";
 
 export const CONTRIBUTORS_FAILED_MESSAGE = "Failed to load contributors data";
 export const CONTRIBUTORS_TIMEOUT_MS = 20_000;
@@ -37,7 +37,7 @@ export const fetchContributorsDashboard = (path: string) =>
   );
 
 /** The contributors dashboard of the project, while it has git history. */
-export function useContributorsDashboard(projectPath: string, hasGit: boolean, cache: QueryCache = queryCache) {
+export function useContributorsDashboard(projectPath: string, hasGit: boolean, cache?: QueryCache) {
   const key = projectPath && hasGit ? contributorsDashboardKey(projectPath) : undefined;
   return useCachedQuery<ContributorsDashboardData | null>(
     key,

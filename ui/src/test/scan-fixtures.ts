@@ -7,7 +7,9 @@ export type FileRow = [string, string, number, number?, number?];
 
 export const scanOf = (rows: FileRow[]): ScanResult =>
   summarizeScan(
-    rows.map(([path, language, lines, comments = 0, blank = 0]) => toScanFile({ path, language, lines, comments, blank })),
+    rows.map(([path, language, lines, comments = 0, blank = 0]) =>
+      toScanFile({ path, language, lines, comments, blank }),
+    ),
     0,
   );
 

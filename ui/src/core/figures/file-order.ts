@@ -39,7 +39,10 @@ export function filesByTotal(scan: ScanResult): Int32Array {
     if (total > max) max = total;
     if (!Number.isInteger(total) || total < 0) integral = false;
   }
-  const order = integral && (max + 1) * count < Number.MAX_SAFE_INTEGER ? orderByKeys(totals, count, max) : orderByComparator(totals, count);
+  const order =
+    integral && (max + 1) * count < Number.MAX_SAFE_INTEGER
+      ? orderByKeys(totals, count, max)
+      : orderByComparator(totals, count);
   orders.set(scan, order);
   return order;
 }

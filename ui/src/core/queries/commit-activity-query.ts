@@ -1,9 +1,9 @@
 // The commit activity of a project: its cache key, the request and the hook.
 import { getCommitActivity } from "@/core/commands";
 import { trackedCall } from "@/core/progress";
-import { queryCache, queryKey, type QueryCache } from "@/core/query-cache";
+import { queryKey, type QueryCache } from "@/core/query-cache";
 import type { CommitActivity } from "@/core/types";
-import { useCachedQuery } from "./use-cached-query";
+import { useCachedQuery } from "@/core/use-cached-query";
 
 export const EVOLUTION_FAILED_MESSAGE = "Failed to load evolution data";
 
@@ -14,7 +14,12 @@ export const fetchCommitActivity = (path: string) =>
   trackedCall(commitActivityKey(path), (call) => getCommitActivity(path, call));
 
 /** The commit activity of the project, while it has git history. */
-export function useCommitActivity(projectPath: string, hasGit: boolean, cache: QueryCache = queryCache) {
+export function useCommitActivity(projectPath: string, hasGit: boolean, cache?: QueryCache) {
   const key = projectPath && hasGit ? commitActivityKey(projectPath) : undefined;
-  return useCachedQuery<CommitActivity[] | null>(key, () => fetchCommitActivity(projectPath), EVOLUTION_FAILED_MESSAGE, cache);
+  return useCachedQuery<CommitActivity[] | null>(
+    key,
+    () => fetchCommitActivity(projectPath),
+    EVOLUTION_FAILED_MESSAGE,
+    cache,
+  );
 }
