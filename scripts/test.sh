@@ -22,6 +22,7 @@ part() {
   report+=("$name: $((SECONDS - began)) s, $verdict")
 }
 
+part "formatters and linters" bash scripts/lint.sh
 part "native tests" bash -c 'cd build && ctest --output-on-failure -j2 --timeout 900'
 if [[ ${TALLYRA_SANITIZERS:-1} == 1 ]]; then
   part "ASan + UBSan build and tests" bash scripts/sanitize.sh address
