@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "project/line_counter.h"
+#include "scan/line_counter.h"
 
 namespace {
 

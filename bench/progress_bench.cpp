@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "main/progress.h"
-#include "project/git/commands.h"
-#include "project/scan.h"
+#include "base/progress.h"
+#include "history/commands.h"
+#include "scan/scan.h"
 
 namespace {
 

@@ -11,8 +11,8 @@ endfunction()
 # (scripts/sanitize.sh thread runs `ctest -L threads`). A new binary with
 # threads joins by its name here.
 set(TALLYRA_THREADED_TESTS
-    languages_tests main_tests shell_tests serve_tests project_tests project_command_tests git_tests
-    user_tests auto_scan_responsive_test bridge_message_fuzz)
+    base_tests text_tests languages_tests scan_tests history_tests store_tests project_command_tests
+    auto_scan_responsive_test dispatch_tests shell_tests serve_tests bridge_message_fuzz)
 
 # tallyra_test(NAME SOURCES ... DEPS ... [ENVIRONMENT VAR=op:value ...]): a
 # GoogleTest binary registered with CTest; ENVIRONMENT changes its tests'
@@ -44,7 +44,7 @@ endfunction()
 function(tallyra_fuzz_target name)
   cmake_parse_arguments(ARG "" "INPUTS" "SOURCES;DEPS" ${ARGN})
   set(inputs ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_INPUTS})
-  add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/src/main/fuzz/replay_main.cpp)
+  add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/src/base/testing/replay_main.cpp)
   target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
   add_test(NAME ${name}_inputs COMMAND ${name}_replay ${inputs})
   if(name IN_LIST TALLYRA_THREADED_TESTS)

@@ -14,7 +14,7 @@ source scripts/sanitizers/configure.sh
 case $kind in
   address)
     selection=()
-    # Browser mode's tests add full stacks on allocation (src/main/CMakeLists.txt).
+    # Browser mode's tests add full stacks on allocation (src/browser/CMakeLists.txt).
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"

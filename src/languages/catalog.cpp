@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "languages/lower_case.h"
+#include "text/lower_case.h"
 
 namespace tallyra {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "main/json.h"
+#include "base/json.h"
 
 namespace tallyra {
 

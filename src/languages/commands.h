@@ -1,5 +1,5 @@
 #pragma once
-#include "main/command.h"
+#include "base/command.h"
 
 namespace tallyra {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "languages/lower_case.h"
+#include "text/lower_case.h"
 
 namespace tallyra {
 namespace {

@@ -1,0 +1,28 @@
+#pragma once
+// The persistent history cache: one file per repository in the cache
+// folder's "history" folder, named after the repository's git folder.
+// Files are created readable by the user only (they hold author names and
+// emails), written to a temporary file and renamed into place, and the
+// folder is kept under a size limit by removing the entries used least
+// recently. Every failure (no folder, no space, no permission, a damaged
+// file) only means that nothing is read or kept.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "history/index/history_index.h"
+
+namespace tallyra {
+
+// The file of the repository whose git folder is `key`.
+std::string index_file_path(const std::string& folder, const std::string& key);
+
+// The entry for `key`, when there is a whole, undamaged one of this format
+// and environment; marks it used.
+std::optional<HistoryIndex> load_index(const std::string& folder, const std::string& key, std::uint64_t limit);
+
+// Writes `index` as the entry of its repository, then trims the folder to
+// `limit` bytes.
+void save_index(const std::string& folder, const HistoryIndex& index, std::uint64_t limit);
+
+}  // namespace tallyra

@@ -1,0 +1,40 @@
+#pragma once
+// The git history commands: projections of the repository's history index
+// (history_index.h), which is read from the cache or built for the
+// first-parent chain from HEAD. None of them fails: a folder that is not a
+// readable repository with commits gives the empty answer.
+#include <cstdint>
+#include <string_view>
+
+#include "base/command.h"
+#include "history/git/history_session.h"
+
+namespace tallyra {
+
+// Per commit, oldest first: language to lines held in its tree; every
+// element carries every language of the answer (0 where absent).
+Json loc_evolution(std::string_view path, const HistoryOptions& options);
+
+// Per commit, oldest first: the `CommitActivity` rows.
+Json commit_activity(std::string_view path, const HistoryOptions& options);
+
+// Week key (the Monday of the commit's UTC week) to [additions, deletions].
+Json loc_diff(std::string_view path, const HistoryOptions& options);
+
+// Distinct contributor keys over the first-parent chain.
+std::uint64_t contributor_count(std::string_view path, const HistoryOptions& options = {});
+
+// The `ContributorsDashboardData` record.
+Json contributors_dashboard(std::string_view path, const HistoryOptions& options);
+
+// The options of a call: from the environment, with the call listening.
+HistoryOptions history_options_for(const CallContext& call);
+
+// Command bodies: read "path", take the options from the environment.
+Answer get_loc_evolution_command(const CallContext& call);
+Answer get_loc_diff_command(const CallContext& call);
+Answer get_commit_activity_command(const CallContext& call);
+Answer get_contributor_count_command(const CallContext& call);
+Answer get_contributors_dashboard_data_command(const CallContext& call);
+
+}  // namespace tallyra

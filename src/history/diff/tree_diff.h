@@ -1,0 +1,105 @@
+#pragma once
+// Line changes between trees, computed the way libgit2's tree-to-tree diff
+// with default options computes them, at a fraction of its cost on long
+// histories. The work is split in two: a walk finds what changed between two
+// trees, never descending into subtrees whose ids are equal, and lists the
+// changed blobs (`level_diff` for a whole history at once; `TreeDiffer` one
+// commit at a time); `diff_blob_changes` then diffs those with libgit2's blob
+// diff, given the file's path so that attributes and binary detection are
+// libgit2's own, one file's history after another, the order in which a pack
+// reads its delta chains fastest.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "history/git/libgit2.h"
+#include "history/diff/line_changes.h"
+#include "history/diff/tree_lines.h"
+
+namespace tallyra {
+
+class HistoryProgress;
+
+// One blob to diff: a file added (no old side), deleted (no new side) or
+// changed at `path` by the commit at `commit` in the history.
+struct BlobChange {
+  std::string path;
+  git_oid old_id;
+  git_oid new_id;
+  bool has_old;
+  bool has_new;
+  std::uint32_t commit;
+};
+
+struct TreeChanges {
+  bool ok = false;      // false: something could not be read
+  LineChanges direct;   // lines known without reading blobs (submodules)
+  std::vector<BlobChange> blobs;
+};
+
+// The walk of one commit's trees, for histories where some tree cannot be
+// read, so that each commit succeeds or fails on its own as libgit2's diff
+// would. It remembers, per tree id, that the whole subtree can be read
+// (libgit2's diff reads every subtree, so an unreadable one fails it even
+// where nothing changed). The walk keeps its own stack, so trees of any
+// depth are fine. One per call and thread; not thread-safe.
+class TreeDiffer {
+ public:
+  explicit TreeDiffer(git_repository* repo) : repo_(repo) {}
+
+  // `old_tree` may be null (an empty tree). Blob changes carry `commit`.
+  TreeChanges changes(const git_tree* old_tree, const git_tree* new_tree, std::uint32_t commit);
+
+ private:
+  enum class Side { kOld, kNew };
+
+  // Two versions of a folder being compared, or one (the other is null)
+  // being added or deleted whole.
+  struct Frame {
+    TreePtr old_owner, new_owner;  // empty for the caller's trees
+    const git_tree* old_tree;
+    const git_tree* new_tree;
+    std::vector<const git_tree_entry*> old_entries, new_entries;
+    std::size_t old_next = 0, new_next = 0;
+    std::size_t path_length;  // of `path_` outside this folder
+  };
+  using Stack = std::vector<Frame>;
+
+  void enter(Stack& stack, TreePtr old_owner, const git_tree* old_tree, TreePtr new_owner, const git_tree* new_tree,
+             const git_tree_entry* entry);
+  bool walk(Stack& stack);
+  bool one_side(Stack& stack, const git_tree_entry* entry, Side side);
+  bool both_sides(Stack& stack, const git_tree_entry* old_entry, const git_tree_entry* new_entry);
+  void blob_change(const git_tree_entry* entry, const git_oid* old_id, const git_oid* new_id);
+  bool readable(const git_oid& tree_id);
+
+  git_repository* repo_;
+  std::string path_;
+  std::uint32_t commit_ = 0;
+  TreeChanges result_;
+  std::unordered_map<git_oid, bool, OidHash, OidEqual> readable_;
+};
+
+// Puts the changes of one path together, in history order; within a commit a
+// deletion stays before the addition that replaces it.
+void sort_blob_changes(std::vector<BlobChange>& changes);
+
+// Diffs sorted blob changes and adds each one's lines to
+// `sums[change.commit]`; sets `failed[change.commit]` where a blob cannot be
+// read or the diff fails. Blobs are read path by path, each version once.
+// With `lines`, also records the line count of every new side read. A change
+// to a blob above 512 MiB counts no lines (libgit2 takes such a blob for
+// binary) and neither of its blobs is read.
+void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
+                       std::vector<char>& failed, BlobLines* lines = nullptr, HistoryProgress* progress = nullptr);
+
+// Only the line counts of the new sides of sorted blob changes, read path by
+// path; blobs that cannot be read are left out.
+// Both make a pass of `progress` (may be null; the caller begins it for
+// diffs, which run in parts) and stop early once the build should stop.
+void count_blob_changes(git_repository* repo, std::span<const BlobChange> changes, BlobLines& lines,
+                        HistoryProgress* progress = nullptr);
+
+}  // namespace tallyra

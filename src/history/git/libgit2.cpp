@@ -1,0 +1,59 @@
+#include "history/git/libgit2.h"
+
+#include <mutex>
+#include <string>
+
+namespace tallyra {
+
+void ensure_libgit2() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    git_libgit2_init();
+    // The commands only read, and every object read is inflated anyway; the
+    // extra hash pass costs about a third of a history diff.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    // By default trees above 4 KiB bypass the cache; a history walk reads
+    // each new tree of a commit again at the next one. Blobs stay out: the
+    // callers keep the few they reuse. A smaller total than the default
+    // 256 MiB costs no time on long histories and keeps the peak lower.
+    git_libgit2_opts(GIT_OPT_SET_CACHE_OBJECT_LIMIT, GIT_OBJECT_TREE, static_cast<size_t>(1) << 20);
+    git_libgit2_opts(GIT_OPT_SET_CACHE_MAX_SIZE, static_cast<ssize_t>(32) << 20);
+  });
+}
+
+Error git_failure(int code) {
+  const git_error* last = git_error_last();
+  if (last && last->message) return Error{last->message};
+  return Error{"libgit2 error " + std::to_string(code)};
+}
+
+CommitPtr lookup_commit(git_repository* repo, const git_oid& id) {
+  git_commit* commit = nullptr;
+  if (git_commit_lookup(&commit, repo, &id) != 0) return nullptr;
+  return CommitPtr(commit);
+}
+
+TreePtr lookup_tree(git_repository* repo, const git_oid& id) {
+  git_tree* tree = nullptr;
+  if (git_tree_lookup(&tree, repo, &id) != 0) return nullptr;
+  return TreePtr(tree);
+}
+
+BlobPtr lookup_blob(git_repository* repo, const git_oid& id) {
+  git_blob* blob = nullptr;
+  if (git_blob_lookup(&blob, repo, &id) != 0) return nullptr;
+  return BlobPtr(blob);
+}
+
+std::optional<std::size_t> object_size(git_repository* repo, const git_oid& id) {
+  git_odb* odb = nullptr;
+  if (git_repository_odb(&odb, repo) != 0) return std::nullopt;
+  std::size_t size = 0;
+  git_object_t type = GIT_OBJECT_INVALID;
+  const int found = git_odb_read_header(&size, &type, odb, &id);
+  git_odb_free(odb);
+  if (found != 0) return std::nullopt;
+  return size;
+}
+
+}  // namespace tallyra

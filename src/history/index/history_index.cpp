@@ -1,0 +1,385 @@
+#include "history/index/history_index.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "history/git/attribute_state.h"
+#include "history/index/history_changes.h"
+#include "history/git/history_progress.h"
+#include "history/index/history_slices.h"
+#include "history/git/repository.h"
+
+namespace tallyra {
+namespace {
+
+// Walks far enough back from a moved HEAD before the full walk takes over
+// (it reads commits faster than one lookup at a time).
+constexpr std::size_t kMaxExtension = 2000;
+
+RawAuthor raw_author(const git_commit* commit) {
+  const git_signature* author = git_commit_author(commit);
+  if (!author) return {};
+  const auto text = [](const char* bytes) { return bytes ? std::optional<std::string>(bytes) : std::nullopt; };
+  return {text(author->name), text(author->email)};
+}
+
+// Equal signatures share one slot of the index's author list.
+class AuthorTable {
+ public:
+  explicit AuthorTable(std::vector<RawAuthor>& authors) : authors_(authors) {
+    for (std::size_t i = 0; i < authors_.size(); ++i) slots_.emplace(key(authors_[i]), i);
+  }
+
+  std::uint32_t add(RawAuthor author) {
+    auto [at, added] = slots_.try_emplace(key(author), authors_.size());
+    if (added) authors_.push_back(std::move(author));
+    return static_cast<std::uint32_t>(at->second);
+  }
+
+ private:
+  // libgit2's texts hold no NUL, so it separates them.
+  static std::string key(const RawAuthor& author) {
+    std::string key;
+    for (const auto& part : {author.name, author.email}) {
+      key += part ? '+' : '-';
+      key += part.value_or("");
+      key += '\0';
+    }
+    return key;
+  }
+
+  std::vector<RawAuthor>& authors_;
+  std::unordered_map<std::string, std::size_t> slots_;
+};
+
+// What reading a commit gives: everything of its record but the parts.
+struct Basics {
+  git_oid tree;
+  std::int64_t time;
+  RawAuthor author;
+};
+
+Basics basics_of(const git_commit* commit) {
+  return {*git_commit_tree_id(commit), git_commit_time(commit), raw_author(commit)};
+}
+
+VisitorFactory basics_into(std::vector<std::optional<Basics>>& slots) {
+  return [&slots](git_repository*) -> CommitVisitor {
+    return [&slots](std::size_t k, const git_commit* commit) { slots[k] = basics_of(commit); };
+  };
+}
+
+// One build: the records, and what is known on the way.
+class IndexBuilder {
+ public:
+  IndexBuilder(std::string_view path, git_repository* repo, const ShallowCommits& cut, const HistoryOptions& options,
+               HistoryIndex& index, const HistoryIndex* start, IndexStats& stats)
+      : path_(path), repo_(repo), cut_(cut), options_(options), index_(index), start_(start), stats_(stats),
+        authors_(index.authors) {}
+
+  void take_over(const std::vector<git_oid>& chain) {
+    std::unordered_map<git_oid, const CommitRecord*, OidHash, OidEqual> earlier;
+    if (start_) {
+      earlier.reserve(start_->records.size());
+      for (const auto& record : start_->records)
+        if (record.readable) earlier.emplace(record.id, &record);
+    }
+    index_.records.resize(chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+      CommitRecord& record = index_.records[i];
+      if (auto found = earlier.find(chain[i]); found != earlier.end()) {
+        record = *found->second;  // author indexes stay: the list was copied
+        record.cut = cut_.contains(record.id);  // its changes went if this moved
+        ++stats_.reused;
+      } else {
+        record.id = chain[i];
+      }
+    }
+  }
+
+  // The weights of the passes a build of `parts` makes, given what
+  // `take_over` left to compute.
+  std::uint64_t plan(unsigned parts) const {
+    using namespace pass_weight;
+    std::uint64_t weight = 0;
+    const auto lacks = [this](auto test) {
+      return std::any_of(index_.records.begin(), index_.records.end(), test);
+    };
+    const bool changes = (parts & kChangesPart) && lacks([](const CommitRecord& r) { return !r.readable || !r.has_changes; });
+    const bool lines = (parts & kLinesPart) && lacks([](const CommitRecord& r) { return !r.readable || !r.has_lines; });
+    if (changes) weight += kRead + kTrees + kDiffs;
+    if (lines) weight += (options_.naive_tree_count ? kRead : kRead + kTrees + kBlobLines) + kCount;
+    if (!changes && !lines && lacks([](const CommitRecord& r) { return !r.readable; })) weight += kRead;
+    return weight;
+  }
+
+  void changes(bool lines_follow) {
+    const auto missing = indexes([](const CommitRecord& r) { return !r.readable || !r.has_changes; });
+    if (missing.empty()) return;
+    const std::vector<git_oid> ids = ids_of(missing);
+    std::vector<std::optional<Basics>> basics(ids.size());
+    std::vector<char> exact;
+    std::unordered_set<std::string> folders;
+    ChangeExtras extras{.exact = &exact, .folders = &folders};
+    if (lines_follow && !options_.naive_tree_count) extras.lines = &known_blobs_;
+    const auto changes = history_line_changes(path_, {repo_, ids, &cut_}, options_, basics_into(basics), extras);
+    take_basics(missing, basics);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+      if (!changes[k]) continue;
+      CommitRecord& record = index_.records[missing[k]];
+      record.has_changes = true;
+      record.exact_changes = exact[k] && !options_.library_diff;
+      record.changes = *changes[k];
+    }
+    stats_.diffed += missing.size();
+    folders.insert(index_.attribute_folders.begin(), index_.attribute_folders.end());
+    index_.attribute_folders.assign(folders.begin(), folders.end());
+    std::sort(index_.attribute_folders.begin(), index_.attribute_folders.end());
+    index_.attributes = attribute_fingerprint(repo_, index_.attribute_folders);
+  }
+
+  void lines() {
+    const auto missing = indexes([](const CommitRecord& r) { return !r.readable || !r.has_lines; });
+    if (missing.empty()) return;
+    const std::vector<git_oid> ids = ids_of(missing);
+    const auto unread = indexes_of(missing, [](const CommitRecord& r) { return !r.readable; });
+    if (!options_.naive_tree_count) {
+      // The blobs the commits add or change, read file by file.
+      std::vector<std::optional<Basics>> basics(ids.size());
+      BlobLines found = history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics));
+      take_basics(missing, basics);
+      known_blobs_.merge(found);
+    } else {
+      read_basics(unread);
+    }
+    const TipMemo* tip = start_ ? &start_->tip : nullptr;
+    std::vector<CommitRecord>& records = index_.records;
+    if (options_.progress) options_.progress->begin_pass(ids.size(), pass_weight::kCount);
+    for_each_history_index(path_, {repo_, ids, &cut_}, options_, [&](git_repository* repo, Direction, const NextIndex& next) {
+      TreeLineCounter counter(repo, options_.naive_tree_count,
+                              {&known_blobs_, tip ? &tip->blobs : nullptr, tip ? &tip->trees : nullptr});
+      while (const auto k = next()) {
+        CommitRecord& record = records[missing[*k]];
+        if (!record.readable) continue;
+        record.has_lines = true;
+        TreePtr tree = lookup_tree(repo, record.tree);
+        record.tree_readable = tree != nullptr;
+        record.exact_lines = false;
+        record.lines.clear();
+        if (!tree) continue;
+        if (options_.naive_tree_count) {
+          record.lines = naive_tree_tally(repo, tree.get());
+        } else {
+          const TreeTally& tally = counter.tally(record.tree);
+          record.lines = tally.lines;
+          record.exact_lines = tally.complete;
+        }
+      }
+    });
+    stats_.counted += missing.size();
+    remember_tip();
+  }
+
+  void basics() { read_basics(indexes([](const CommitRecord& r) { return !r.readable; })); }
+
+ private:
+  template <typename Test>
+  std::vector<std::size_t> indexes(Test test) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < index_.records.size(); ++i)
+      if (test(index_.records[i])) found.push_back(i);
+    return found;
+  }
+
+  template <typename Test>
+  std::vector<std::size_t> indexes_of(const std::vector<std::size_t>& among, Test test) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i : among)
+      if (test(index_.records[i])) found.push_back(i);
+    return found;
+  }
+
+  std::vector<git_oid> ids_of(const std::vector<std::size_t>& at) const {
+    std::vector<git_oid> ids;
+    ids.reserve(at.size());
+    for (std::size_t i : at) ids.push_back(index_.records[i].id);
+    return ids;
+  }
+
+  void take_basics(const std::vector<std::size_t>& at, std::vector<std::optional<Basics>>& basics) {
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      CommitRecord& record = index_.records[at[k]];
+      if (record.readable || !basics[k]) continue;
+      set_basics(record, std::move(*basics[k]));
+    }
+  }
+
+  void read_basics(const std::vector<std::size_t>& at) {
+    if (at.empty()) return;
+    if (options_.progress) options_.progress->begin_pass(at.size(), pass_weight::kRead);
+    HistoryTicks ticks(options_.progress);
+    for (std::size_t i : at) {
+      if (!ticks.step()) return;
+      CommitRecord& record = index_.records[i];
+      if (record.readable) continue;
+      if (CommitPtr commit = lookup_commit(repo_, record.id)) set_basics(record, basics_of(commit.get()));
+    }
+  }
+
+  void set_basics(CommitRecord& record, Basics basics) {
+    record.readable = true;
+    record.cut = cut_.contains(record.id);
+    record.tree = basics.tree;
+    record.time = basics.time;
+    record.author = authors_.add(std::move(basics.author));
+    ++stats_.read;
+  }
+
+  // The tip's subtree tallies and blob lines, for the next build.
+  void remember_tip() {
+    index_.tip = {};
+    if (options_.naive_tree_count || index_.records.empty()) return;
+    const CommitRecord& tip = index_.records.back();
+    if (!tip.readable || !tip.tree_readable) return;
+    const TipMemo* earlier = start_ ? &start_->tip : nullptr;
+    TreeLineCounter counter(repo_, false, {&known_blobs_, earlier ? &earlier->blobs : nullptr, nullptr});
+    counter.record_blob_lines(&index_.tip.blobs);
+    counter.tally(tip.tree);
+    for (const auto& [id, tally] : counter.trees())
+      if (tally.complete) index_.tip.trees.emplace(id, tally);
+  }
+
+  std::string_view path_;
+  git_repository* repo_;
+  const ShallowCommits& cut_;
+  const HistoryOptions& options_;
+  HistoryIndex& index_;
+  const HistoryIndex* start_;
+  IndexStats& stats_;
+  AuthorTable authors_;
+  BlobLines known_blobs_;
+};
+
+}  // namespace
+
+bool HistoryIndex::covers(unsigned parts) const {
+  return std::all_of(records.begin(), records.end(), [parts](const CommitRecord& record) {
+    return record.readable && (!(parts & kChangesPart) || record.has_changes) &&
+           (!(parts & kLinesPart) || record.has_lines);
+  });
+}
+
+std::optional<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
+                                                const RepositoryState& state, const HistoryIndex* start,
+                                                unsigned parts, const HistoryOptions& options, IndexStats* stats) {
+  IndexStats ignored;
+  IndexStats& counts = stats ? *stats : ignored;
+  const ShallowCommits cut = read_shallow_commits(repo);
+  // A chain walked for another shallow boundary ends elsewhere: walk again.
+  const bool same_boundary = start && start->state.shallow == state.shallow;
+  std::vector<git_oid> chain;
+  if (same_boundary && git_oid_equal(&start->state.head, &state.head)) {
+    for (const auto& record : start->records) chain.push_back(record.id);
+  } else {
+    std::optional<std::vector<git_oid>> extended;
+    if (same_boundary) {
+      std::vector<git_oid> known;
+      for (const auto& record : start->records) known.push_back(record.id);
+      extended = extend_first_parent_chain(repo, state.head, known, kMaxExtension, cut);
+    }
+    if (extended) {
+      chain = std::move(*extended);
+    } else {
+      auto walked = first_parent_ids(repo);
+      if (!walked) return std::nullopt;
+      chain = std::move(*walked);
+    }
+  }
+
+  if (is_cancelled(options.listener)) return std::nullopt;
+  HistoryIndex index;
+  index.state = state;
+  if (start) {
+    index.authors = start->authors;
+    index.attribute_folders = start->attribute_folders;
+    index.attributes = start->attributes;
+    index.tip = start->tip;
+  }
+  HistoryOptions passes = options;
+  IndexBuilder builder(path, repo, cut, passes, index, start, counts);
+  builder.take_over(chain);
+  HistoryProgress progress(options.listener, chain.size(), builder.plan(parts));
+  passes.progress = &progress;
+  if (parts & kChangesPart) builder.changes((parts & kLinesPart) != 0);
+  if (parts & kLinesPart) builder.lines();
+  builder.basics();
+  if (progress.cancelled()) return std::nullopt;
+  progress.finish();
+  return index;
+}
+
+std::optional<HistoryIndex> usable_start(git_repository* repo, const RepositoryState& state, HistoryIndex start,
+                                         unsigned parts) {
+  if (start.state.key != state.key || start.state.identity != state.identity) return std::nullopt;
+  std::optional<ShallowCommits> cut;
+  if (start.state.shallow != state.shallow) cut = read_shallow_commits(repo);
+  bool any_changes = false;
+  for (auto& record : start.records) {
+    if (cut && record.cut != cut->contains(record.id)) record.has_changes = false;
+    if (!record.readable) {
+      const git_oid id = record.id;
+      record = CommitRecord{};
+      record.id = id;
+    }
+    if (!record.exact_changes) record.has_changes = false;
+    if (!record.exact_lines) record.has_lines = false;
+    any_changes = any_changes || record.has_changes;
+  }
+  if ((parts & kChangesPart) && any_changes &&
+      attribute_fingerprint(repo, start.attribute_folders) != start.attributes) {
+    for (auto& record : start.records) record.has_changes = false;
+    start.attribute_folders.clear();
+  }
+  return start;
+}
+
+void merge_index(HistoryIndex& into, const HistoryIndex& other) {
+  if (!(into.state == other.state) || into.records.size() != other.records.size()) return;
+  const bool into_has_changes =
+      std::any_of(into.records.begin(), into.records.end(), [](const CommitRecord& r) { return r.has_changes; });
+  if (!into_has_changes) {
+    into.attribute_folders = other.attribute_folders;
+    into.attributes = other.attributes;
+  }
+  const bool changes_agree = into.attributes == other.attributes && into.attribute_folders == other.attribute_folders;
+  AuthorTable authors(into.authors);
+  for (std::size_t i = 0; i < into.records.size(); ++i) {
+    CommitRecord& mine = into.records[i];
+    const CommitRecord& theirs = other.records[i];
+    if (!git_oid_equal(&mine.id, &theirs.id) || !theirs.readable) continue;
+    if (!mine.readable) {
+      CommitRecord copy = theirs;
+      copy.author = authors.add(other.authors[theirs.author]);
+      copy.has_changes = copy.has_changes && changes_agree;
+      mine = std::move(copy);
+      continue;
+    }
+    if (!mine.has_changes && theirs.has_changes && changes_agree) {
+      mine.has_changes = true;
+      mine.exact_changes = theirs.exact_changes;
+      mine.changes = theirs.changes;
+    }
+    if (!mine.has_lines && theirs.has_lines) {
+      mine.has_lines = true;
+      mine.tree_readable = theirs.tree_readable;
+      mine.exact_lines = theirs.exact_lines;
+      mine.lines = theirs.lines;
+    }
+  }
+  if (into.tip.trees.empty() && into.tip.blobs.empty()) into.tip = other.tip;
+}
+
+}  // namespace tallyra

@@ -1,0 +1,327 @@
+// The history index and its cache: whatever the cache holds, every answer
+// is the one computed without it; and what can be reused is reused.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <limits>
+
+#include "history/commands.h"
+#include "history/history_access.h"
+#include "history/cache/index_codec.h"
+#include "history/cache/index_store.h"
+#include "history/git/repository.h"
+#include "history/tests/awkward_history.h"
+#include "history/tests/scratch_repo.h"
+
+namespace tallyra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Answers;
+using testing::answers;
+using testing::build_awkward_history;
+using testing::lines;
+using testing::lose_object;
+using testing::ScratchRepo;
+
+HistoryOptions cached_in(const std::string& folder) {
+  HistoryOptions options;
+  options.cache_folder = folder;
+  return options;
+}
+
+std::string git_folder(const std::string& path) {
+  auto repo = open_repository(path);
+  EXPECT_TRUE(repo.ok());
+  return repo ? git_repository_path(repo->get()) : "";
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Re-stamps the repository's entry as another format or environment wrote it.
+void restamp(const std::string& folder, const std::string& path, IndexStamp stamp) {
+  const std::string file = index_file_path(folder, git_folder(path));
+  auto index = decode_index(read_file(file));
+  ASSERT_TRUE(index);
+  write_file(file, encode_index(*index, stamp));
+}
+
+TEST(HistoryCache, EveryAnswerIsTheOneComputedWithoutIt) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  ScratchRepo other;
+  other.write("x.py", "x\n");
+  other.commit("2024-01-01T10:00:00+00:00");
+  const std::string cache = repo.scratch() + "/cache";
+  const std::string entry = index_file_path(cache, git_folder(repo.path()));
+  const auto git = [&](const char* arguments) { return [&repo, arguments] { repo.git(arguments); }; };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool changes_answers;  // the step must show in the answers
+  } steps[] = {
+      {"cold", [] {}, false},
+      {"warm", [] {}, false},
+      {"HEAD moved forward by three commits",
+       [&] {
+         for (int i = 0; i < 3; ++i) {
+           repo.write("more/m" + std::to_string(i) + ".py", lines(i + 2));
+           repo.commit("2024-02-0" + std::to_string(i + 1) + "T10:00:00+00:00", {"Eve", "eve@example.com"});
+         }
+       },
+       true},
+      {"the last commit amended", git("commit -q --amend -m amended --author='Amy <amy@example.com>'"), true},
+      {"reset to an older commit, then a new line of history",
+       [&] {
+         repo.git("reset -q --hard HEAD~3");
+         repo.write("new.rs", lines(9));
+         repo.commit("2024-03-01T10:00:00+00:00");
+       },
+       true},
+      {"a damaged entry",
+       [&] {
+         std::string bytes = read_file(entry);
+         bytes[bytes.size() / 2] ^= 0x55;
+         write_file(entry, bytes);
+       },
+       false},
+      {"a truncated entry", [&] { write_file(entry, read_file(entry).substr(0, 100)); }, false},
+      {"an entry of another format version",
+       [&] { restamp(cache, repo.path(), {.version = kIndexFormatVersion + 1}); }, false},
+      {"an entry of another language catalog",
+       [&] { restamp(cache, repo.path(), {.environment = index_environment() ^ 1}); }, false},
+      {"another repository's entry in its place",
+       [&] {
+         answers(other.path(), cached_in(cache));
+         fs::copy_file(index_file_path(cache, git_folder(other.path())), entry,
+                       fs::copy_options::overwrite_existing);
+       },
+       false},
+      {"an attribute file added to the work tree", [&] { repo.write(".gitattributes", "*.py -diff\n"); }, true},
+      {"an attribute file in a subfolder", [&] { repo.write("src/app/deep/.gitattributes", "*.go -diff\n"); }, true},
+      {"the repository's info/attributes", [&] { repo.write(".git/info/attributes", "*.rs -diff\n"); }, true},
+      {"a diff driver made binary",
+       [&] {
+         repo.write("lib/.gitattributes", "*.c diff=plain\n");
+         repo.git("config diff.plain.binary true");
+       },
+       true},
+      {"an attribute file only in the index",
+       [&] {
+         repo.git("add lib/.gitattributes");
+         repo.remove("lib/.gitattributes");
+         repo.git("config --unset diff.plain.binary");
+       },
+       true},
+  };
+  Answers before = answers(repo.path(), {});
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const Answers reference = answers(repo.path(), {});
+    if (step.changes_answers) {
+      EXPECT_NE(reference, before);
+    }
+    before = reference;
+    // The first call may build; the second is answered from what it left.
+    EXPECT_EQ(answers(repo.path(), cached_in(cache)), reference);
+    EXPECT_EQ(answers(repo.path(), cached_in(cache)), reference);
+    ASSERT_TRUE(fs::exists(entry));
+  }
+}
+
+TEST(HistoryCache, BuildsOnlyWhatIsMissing) {
+  ScratchRepo repo;
+  for (int i = 0; i < 6; ++i) {
+    repo.write("f" + std::to_string(i % 3) + ".py", lines(i + 1));
+    repo.commit("2024-01-0" + std::to_string(i + 1) + "T10:00:00+00:00");
+  }
+  const HistoryOptions options = cached_in(repo.scratch() + "/cache");
+  const auto build = [&](unsigned parts) {
+    IndexStats stats;
+    EXPECT_TRUE(history_index_for(repo.path(), parts, options, &stats));
+    return std::vector<std::size_t>{stats.reused, stats.read, stats.diffed, stats.counted};
+  };
+  using Counts = std::vector<std::size_t>;  // reused, read, diffed, counted
+  // The contributor count reads commits and nothing more.
+  EXPECT_EQ(build(0), (Counts{0, 6, 0, 0}));
+  EXPECT_EQ(build(kChangesPart), (Counts{6, 0, 6, 0}));
+  EXPECT_EQ(build(kChangesPart), (Counts{0, 0, 0, 0}));  // answered from the cache
+  EXPECT_EQ(build(kChangesPart | kLinesPart), (Counts{6, 0, 0, 6}));
+  EXPECT_EQ(build(0), (Counts{0, 0, 0, 0}));
+
+  repo.write("g.py", lines(3));
+  repo.commit("2024-01-08T10:00:00+00:00");
+  repo.write("g.py", lines(4));
+  repo.commit("2024-01-09T10:00:00+00:00");
+  EXPECT_EQ(build(kChangesPart | kLinesPart), (Counts{6, 2, 2, 2}));
+
+  repo.git("commit -q --amend -m amended");
+  EXPECT_EQ(build(kLinesPart), (Counts{7, 1, 0, 1}));
+  EXPECT_EQ(build(kChangesPart), (Counts{8, 0, 1, 0}));
+
+  // Attributes change the line changes only.
+  repo.write(".gitattributes", "*.py -diff\n");
+  EXPECT_EQ(build(kLinesPart), (Counts{0, 0, 0, 0}));
+  EXPECT_EQ(build(kChangesPart | kLinesPart), (Counts{8, 0, 8, 0}));
+}
+
+TEST(HistoryCache, MissingObjectsAreNotRememberedAsMissing) {
+  const struct {
+    const char* name;
+    const char* object;
+  } cases[] = {
+      {"a changed blob", "HEAD~3:src/app/main.py"},
+      {"an unchanged subtree", "HEAD:src/app/deep"},
+      {"a root tree", "HEAD~2^{tree}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    build_awkward_history(repo);
+    const std::string cache = repo.scratch() + "/cache";
+    const std::string id = repo.git(std::string("rev-parse ") + c.object);
+    const std::string object = repo.path() + "/.git/objects/" + id.substr(0, 2) + "/" + id.substr(2);
+    const std::string kept = read_file(object);
+    lose_object(repo, id);
+    const Answers damaged = answers(repo.path(), {});
+    EXPECT_EQ(answers(repo.path(), cached_in(cache)), damaged);
+    EXPECT_EQ(answers(repo.path(), cached_in(cache)), damaged);
+    write_file(object, kept);  // the object turns up again
+    const Answers whole = answers(repo.path(), {});
+    EXPECT_NE(whole, damaged);
+    EXPECT_EQ(answers(repo.path(), cached_in(cache)), whole);
+  }
+}
+
+TEST(HistoryCache, AnotherRepositoryMovedToTheSamePath) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  const std::string cache = repo.scratch() + "/cache";
+  answers(repo.path(), cached_in(cache));
+  // A damaged copy with the same HEAD takes the repository's place.
+  const std::string copy = repo.scratch() + "/copy";
+  fs::copy(repo.path(), copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const std::string blob = repo.git("rev-parse HEAD~3:src/app/main.py");
+  fs::remove(copy + "/.git/objects/" + blob.substr(0, 2) + "/" + blob.substr(2));
+  fs::rename(repo.path(), repo.scratch() + "/old");
+  fs::rename(copy, repo.path());
+  EXPECT_EQ(answers(repo.path(), cached_in(cache)), answers(repo.path(), {}));
+}
+
+// An entry whose records claim line changes no commit can have (negative, or
+// past 2^32) was not written by us: it is refused and the answers computed
+// again. Taken as they were, two of the largest overflowed the weekly sum.
+TEST(HistoryCache, ImpossibleLineChangesAreRefused) {
+  constexpr std::int64_t kMost = std::int64_t{1} << 32;
+  ScratchRepo repo;
+  repo.write("a.py", lines(2));
+  repo.commit("2024-01-01T10:00:00+00:00");
+  repo.write("a.py", lines(5));
+  repo.commit("2024-01-02T10:00:00+00:00");
+  const std::string cache = repo.scratch() + "/cache";
+  const Answers computed = answers(repo.path(), {});
+  ASSERT_EQ(answers(repo.path(), cached_in(cache)), computed);
+  const std::string file = index_file_path(cache, git_folder(repo.path()));
+  const std::string written = read_file(file);
+  const auto claim = [&](std::int64_t additions) {
+    auto index = decode_index(written);
+    ASSERT_TRUE(index);
+    for (CommitRecord& record : index->records) {
+      ASSERT_TRUE(record.has_changes);
+      record.changes.additions = additions;
+    }
+    write_file(file, encode_index(*index));
+  };
+  for (const std::int64_t claimed : {std::int64_t{-1}, kMost + 1, std::numeric_limits<std::int64_t>::max()}) {
+    SCOPED_TRACE(claimed);
+    claim(claimed);
+    EXPECT_EQ(answers(repo.path(), cached_in(cache)), computed);
+  }
+  claim(kMost);  // the most a commit can claim is taken
+  EXPECT_EQ(answers(repo.path(), cached_in(cache)).weeks, Json::parse(R"({"2024-01-01":[8589934592,0]})"));
+}
+
+TEST(HistoryCache, EntriesAreTheUsersOnlyAndWrittenWhole) {
+  ScratchRepo repo;
+  repo.write("a.py", lines(2));
+  repo.commit("2024-01-01T10:00:00+00:00");
+  const std::string cache = repo.scratch() + "/cache";
+  commit_activity(repo.path(), cached_in(cache));
+  const fs::path entry = index_file_path(cache, git_folder(repo.path()));
+  EXPECT_EQ(fs::status(entry).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(entry.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(fs::status(cache).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(entry.parent_path())) names.push_back(item.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{entry.filename()});  // no temporary file left
+  EXPECT_NE(read_file(entry).find("ada@example.com"), std::string::npos);
+}
+
+TEST(HistoryCache, UnusableCacheFolderStillAnswers) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  const std::string file = repo.scratch() + "/a-file";
+  write_file(file, "x");
+  const Answers reference = answers(repo.path(), {});
+  for (const std::string& folder : {file + "/cache", file, std::string("")}) {
+    SCOPED_TRACE(folder);
+    EXPECT_EQ(answers(repo.path(), cached_in(folder)), reference);
+  }
+}
+
+TEST(HistoryCache, LeastRecentlyUsedEntriesGoFirst) {
+  ScratchRepo a, b, c;
+  for (ScratchRepo* repo : {&a, &b, &c}) {
+    repo->write("a.py", lines(3));
+    repo->commit("2024-01-01T10:00:00+00:00");
+  }
+  const std::string cache = a.scratch() + "/cache";
+  for (ScratchRepo* repo : {&a, &b}) loc_diff(repo->path(), cached_in(cache));
+  const auto entry = [&](ScratchRepo& repo) { return fs::path(index_file_path(cache, git_folder(repo.path()))); };
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(entry(a), now - std::chrono::seconds(100));
+  fs::last_write_time(entry(b), now - std::chrono::seconds(50));
+  loc_diff(a.path(), cached_in(cache));  // answered from the cache: A is now the last used
+  const std::uint64_t size = fs::file_size(entry(a));
+  HistoryOptions tight = cached_in(cache);
+  tight.cache_limit = 3 * size - 1;  // room for two
+  loc_diff(c.path(), tight);
+  EXPECT_TRUE(fs::exists(entry(a)));
+  EXPECT_FALSE(fs::exists(entry(b)));
+  EXPECT_TRUE(fs::exists(entry(c)));
+}
+
+TEST(HistoryCache, ConcurrentCallsShareAndAgree) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  const Answers reference = answers(repo.path(), {});
+  for (const bool use_disk : {false, true}) {
+    SCOPED_TRACE(use_disk);
+    const HistoryOptions options = use_disk ? cached_in(repo.scratch() + "/cache") : HistoryOptions{};
+    std::vector<std::future<Answers>> calls;
+    for (int i = 0; i < 4; ++i)
+      calls.push_back(std::async(std::launch::async, [&] { return answers(repo.path(), options); }));
+    std::vector<std::future<Json>> activities;
+    for (int i = 0; i < 4; ++i)
+      activities.push_back(std::async(std::launch::async, [&] { return commit_activity(repo.path(), options); }));
+    for (auto& call : calls) EXPECT_EQ(call.get(), reference);
+    for (auto& call : activities) EXPECT_EQ(call.get(), reference.activity);
+  }
+}
+
+}  // namespace
+}  // namespace tallyra

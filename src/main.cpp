@@ -1,0 +1,79 @@
+// Entry point: the window by default, browser mode, the command-line door,
+// help and version.
+#include <unistd.h>
+
+#include <charconv>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "dispatch/door.h"
+#include "base/identity.h"
+#include "browser/serve.h"
+#include "window/window.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage:\n"
+    "  tallyra                             start the window\n"
+    "  tallyra serve [--port N]            serve the app to a browser on this machine\n"
+    "                                      (127.0.0.1 only; default port 1421, 0 picks a free one)\n"
+    "  tallyra invoke COMMAND [ARGS_JSON | -]\n"
+    "                                      run one command and print its JSON answer;\n"
+    "                                      '-' reads the argument object from standard input\n"
+    "  tallyra --help                      show this help\n"
+    "  tallyra --version                   show the version\n";
+
+constexpr const char* kNoDisplay =
+    "tallyra: running the application failed: no display found, so the window cannot open.\n"
+    "Run it in a browser instead:  tallyra serve [--port N]\n";
+
+int usage_error(const std::string& message) {
+  std::cerr << "tallyra: " << message << "\n" << kUsage;
+  return 2;
+}
+
+int serve(const std::vector<std::string>& args) {
+  uint16_t port = tallyra::kDefaultServePort;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--port" || i + 1 == args.size()) return usage_error("unknown argument '" + args[i] + "'");
+    const std::string& text = args[++i];
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (ec != std::errc() || end != text.data() + text.size()) return usage_error("not a port number: '" + text + "'");
+  }
+  return tallyra::run_server(port, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty()) {
+    if (args[0] == "--help" || args[0] == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (args[0] == "--version" || args[0] == "-V") {
+      std::cout << tallyra::kProductName << " " << tallyra::kVersion << "\n";
+      return 0;
+    }
+    if (args[0] == "invoke") {
+      return tallyra::run_invoke({args.begin() + 1, args.end()}, std::cin, std::cout, std::cerr,
+                                 isatty(STDERR_FILENO) == 1);
+    }
+    if (args[0] == "serve") return serve({args.begin() + 1, args.end()});
+  }
+
+  // `--automation` lets WebKitWebDriver drive the window (end-to-end tests).
+  tallyra::WindowOptions options;
+  for (const auto& arg : args) {
+    if (arg == "--automation") options.automation = true;
+    else return usage_error("unknown argument '" + arg + "'");
+  }
+  if (!tallyra::display_available(&argc, &argv)) {
+    std::cerr << kNoDisplay;
+    return 1;
+  }
+  return tallyra::run_window(options);
+}
