@@ -8,13 +8,18 @@
 #include <memory>
 #include <string_view>
 
+#include "main/result.h"
 #include "project/git/history_index.h"
 
 namespace tallyra {
 
-// Null when the folder has no readable first-parent history (the commands
-// give their empty answers).
-std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, unsigned parts,
-                                                      const HistoryOptions& options, IndexStats* stats = nullptr);
+// Null when the folder has no first-parent history: not a repository, no
+// commit yet, or a stopped call (the commands give their empty answers). An
+// error, naming the problem, when there is a repository whose history cannot
+// be read: another user owns it, HEAD or a commit of the chain cannot be
+// read, or an object the figures need is missing or damaged.
+Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view path, unsigned parts,
+                                                              const HistoryOptions& options,
+                                                              IndexStats* stats = nullptr);
 
 }  // namespace tallyra

@@ -17,8 +17,10 @@ Json counts_json(const LanguageLineCounts& counts) {
 
 }  // namespace
 
-Json loc_evolution(std::string_view path, const HistoryOptions& options) {
-  const auto index = history_index_for(path, kLinesPart, options);
+Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& options) {
+  const auto found = history_index_for(path, kLinesPart, options);
+  if (!found) return Error{found.error()};
+  const auto& index = *found;
   if (!index) return Json::array();
   std::vector<LanguageLineCounts> series;
   std::set<std::string_view> languages;
@@ -35,8 +37,10 @@ Json loc_evolution(std::string_view path, const HistoryOptions& options) {
   return answer;
 }
 
-Json commit_activity(std::string_view path, const HistoryOptions& options) {
-  const auto index = history_index_for(path, kChangesPart | kLinesPart, options);
+Result<Json> commit_activity_result(std::string_view path, const HistoryOptions& options) {
+  const auto found = history_index_for(path, kChangesPart | kLinesPart, options);
+  if (!found) return Error{found.error()};
+  const auto& index = *found;
   if (!index) return Json::array();
   Json answer = Json::array();
   for (const CommitRecord& record : index->records) {
@@ -56,6 +60,16 @@ Json commit_activity(std::string_view path, const HistoryOptions& options) {
   return answer;
 }
 
+Json loc_evolution(std::string_view path, const HistoryOptions& options) {
+  auto answer = loc_evolution_result(path, options);
+  return answer ? std::move(*answer) : Json::array();
+}
+
+Json commit_activity(std::string_view path, const HistoryOptions& options) {
+  auto answer = commit_activity_result(path, options);
+  return answer ? std::move(*answer) : Json::array();
+}
+
 HistoryOptions history_options_for(const CallContext& call) {
   HistoryOptions options = history_options_from_environment();
   options.listener = call.progress;
@@ -65,13 +79,17 @@ HistoryOptions history_options_for(const CallContext& call) {
 Answer get_loc_evolution_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return unless_cancelled(call, loc_evolution(*path, history_options_for(call)));
+  auto answer = loc_evolution_result(*path, history_options_for(call));
+  if (!answer) return Error{answer.error()};
+  return unless_cancelled(call, std::move(*answer));
 }
 
 Answer get_commit_activity_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return unless_cancelled(call, commit_activity(*path, history_options_for(call)));
+  auto answer = commit_activity_result(*path, history_options_for(call));
+  if (!answer) return Error{answer.error()};
+  return unless_cancelled(call, std::move(*answer));
 }
 
 }  // namespace tallyra

@@ -199,7 +199,8 @@ TEST(HistoryCache, BuildsOnlyWhatIsMissing) {
   const HistoryOptions options = cached_in(repo.scratch() + "/cache");
   const auto build = [&](unsigned parts) {
     IndexStats stats;
-    EXPECT_TRUE(history_index_for(repo.path(), parts, options, &stats));
+    const auto index = history_index_for(repo.path(), parts, options, &stats);
+    EXPECT_TRUE(index && *index);
     return std::vector<std::size_t>{stats.reused, stats.read, stats.diffed, stats.counted};
   };
   using Counts = std::vector<std::size_t>;  // reused, read, diffed, counted

@@ -1,0 +1,76 @@
+#include "project/git/history_damage.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "project/git/commit_header.h"
+#include "project/git/tree_entries.h"
+
+namespace tallyra {
+namespace {
+
+// Inexact records looked into before the answer is taken as it stands.
+constexpr std::size_t kRecordsToExamine = 8;
+
+using OidSet = std::unordered_set<git_oid, OidHash, OidEqual>;
+
+// The first object below the tree `root` (the tree included) that cannot be
+// read; trees already in `seen` are known to be whole.
+Status find_unreadable(git_repository* repo, git_odb* odb, const git_oid& root, OidSet& seen) {
+  std::vector<git_oid> trees{root};
+  while (!trees.empty()) {
+    const git_oid id = trees.back();
+    trees.pop_back();
+    if (!seen.insert(id).second) continue;
+    git_tree* raw = nullptr;
+    if (int code = git_tree_lookup(&raw, repo, &id)) return unreadable_object(id, code);
+    const TreePtr tree(raw);
+    for (std::size_t i = 0, count = git_tree_entrycount(tree.get()); i < count; ++i) {
+      const git_tree_entry* entry = git_tree_entry_byindex(tree.get(), i);
+      if (!entry || is_submodule(entry)) continue;
+      const git_oid* entry_id = git_tree_entry_id(entry);
+      if (is_tree(entry)) {
+        trees.push_back(*entry_id);
+        continue;
+      }
+      std::size_t size = 0;
+      git_object_t type = GIT_OBJECT_INVALID;
+      if (int code = git_odb_read_header(&size, &type, odb, entry_id)) return unreadable_object(*entry_id, code);
+    }
+  }
+  return ok_status();
+}
+
+}  // namespace
+
+Status find_history_damage(git_repository* repo, const HistoryIndex& index, unsigned parts,
+                           const HistoryOptions& options) {
+  for (const CommitRecord& record : index.records) {
+    if (!record.readable) {
+      auto header = read_commit_header(repo, record.id);
+      if (!header) return Error{header.error()};
+    }
+  }
+  const bool changes = (parts & kChangesPart) && !options.library_diff;
+  const bool lines = (parts & kLinesPart) && !options.naive_tree_count;
+  git_odb* raw_odb = nullptr;
+  if (git_repository_odb(&raw_odb, repo) != 0) return ok_status();
+  const std::unique_ptr<git_odb, GitFree<git_odb, git_odb_free>> odb(raw_odb);
+  OidSet seen;
+  std::size_t examined = 0;
+  for (std::size_t i = 0; i < index.records.size() && examined < kRecordsToExamine; ++i) {
+    const CommitRecord& record = index.records[i];
+    const bool inexact_changes = changes && record.has_changes && !record.exact_changes;
+    const bool inexact_lines = lines && record.has_lines && (!record.tree_readable || !record.exact_lines);
+    if (!record.readable || (!inexact_changes && !inexact_lines)) continue;
+    ++examined;
+    if (auto found = find_unreadable(repo, odb.get(), record.tree, seen); !found) return found;
+    // The diff also read the first parent's tree.
+    if (inexact_changes && !record.cut && i > 0 && index.records[i - 1].readable) {
+      if (auto found = find_unreadable(repo, odb.get(), index.records[i - 1].tree, seen); !found) return found;
+    }
+  }
+  return ok_status();
+}
+
+}  // namespace tallyra
