@@ -9,6 +9,7 @@
 #include "project/git/commands.h"
 #include "project/git/contributors.h"
 #include "project/git/history_access.h"
+#include "project/git/history_damage.h"
 #include "project/git/text.h"
 
 namespace tallyra {
@@ -23,13 +24,15 @@ AuthorIdentity identity_of(const RawAuthor& author) {
   return {text(author.name), text(author.email)};
 }
 
-}  // namespace
-
-Result<Json> loc_diff_result(std::string_view path, const HistoryOptions& options) {
+Result<Json> loc_diff_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kChangesPart, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
   if (!index) return Json::object();
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage)
+      return Error{damage.error()};
+  }
   std::map<std::string, LineChanges> weeks;
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
@@ -42,11 +45,15 @@ Result<Json> loc_diff_result(std::string_view path, const HistoryOptions& option
   return answer;
 }
 
-Result<std::uint64_t> contributor_count_result(std::string_view path, const HistoryOptions& options) {
+Result<std::uint64_t> contributor_count_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, 0, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
   if (!index) return std::uint64_t{0};
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, 0, options); !damage)
+      return Error{damage.error()};
+  }
   // One key per distinct signature, not per commit.
   std::vector<char> seen(index->authors.size(), 0);
   std::unordered_set<std::string> keys;
@@ -58,11 +65,15 @@ Result<std::uint64_t> contributor_count_result(std::string_view path, const Hist
   return std::uint64_t{keys.size()};
 }
 
-Result<Json> contributors_dashboard_result(std::string_view path, const HistoryOptions& options) {
+Result<Json> contributors_dashboard_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kChangesPart, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
   if (!index) return dashboard_json({});
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage)
+      return Error{damage.error()};
+  }
   std::vector<AuthorIdentity> identities;
   identities.reserve(index->authors.size());
   for (const RawAuthor& author : index->authors) identities.push_back(identity_of(author));
@@ -72,18 +83,32 @@ Result<Json> contributors_dashboard_result(std::string_view path, const HistoryO
   return dashboard_json(tally.dashboard());
 }
 
+}  // namespace
+
+Result<Json> loc_diff_result(std::string_view path, const HistoryOptions& options) {
+  return loc_diff_from(path, options, true);
+}
+
+Result<std::uint64_t> contributor_count_result(std::string_view path, const HistoryOptions& options) {
+  return contributor_count_from(path, options, true);
+}
+
+Result<Json> contributors_dashboard_result(std::string_view path, const HistoryOptions& options) {
+  return contributors_dashboard_from(path, options, true);
+}
+
 Json loc_diff(std::string_view path, const HistoryOptions& options) {
-  auto answer = loc_diff_result(path, options);
+  auto answer = loc_diff_from(path, options, false);
   return answer ? std::move(*answer) : Json::object();
 }
 
 std::uint64_t contributor_count(std::string_view path, const HistoryOptions& options) {
-  const auto answer = contributor_count_result(path, options);
+  const auto answer = contributor_count_from(path, options, false);
   return answer ? *answer : 0;
 }
 
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options) {
-  auto answer = contributors_dashboard_result(path, options);
+  auto answer = contributors_dashboard_from(path, options, false);
   return answer ? std::move(*answer) : dashboard_json({});
 }
 

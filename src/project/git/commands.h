@@ -2,10 +2,13 @@
 // The git history commands: projections of the repository's history index
 // (history_index.h), which is read from the cache or built for the
 // first-parent chain from HEAD. A folder that is not a repository, or one
-// without commits, gives the empty answer. A repository whose history cannot
-// be read (another user's, or damaged: see history_access.h) fails with a
-// message naming the problem; the `_result` forms carry it, the plain forms
-// give the empty answer instead.
+// without commits, gives the empty answer. The `_result` forms, which the
+// commands answer with, fail with a message naming the problem for a
+// repository whose history cannot be read whole: another user's, or one
+// missing or unable to read HEAD, a commit of the chain or an object the
+// figures need. The plain forms give the empty answer where the chain cannot
+// be walked, and the figures with holes where objects below it are missing
+// (the fast and the plain paths must agree on those too).
 #include <cstdint>
 #include <string_view>
 

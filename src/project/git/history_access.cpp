@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "project/git/history_damage.h"
 #include "project/git/history_progress.h"
 #include "project/git/index_store.h"
 #include "project/git/repository.h"
@@ -126,9 +125,6 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
   slot->changed.notify_all();
 
   if (failure) return *failure;
-  if (result) {
-    if (auto damage = find_history_damage(repo->get(), *result, parts, options); !damage) return Error{damage.error()};
-  }
   if (built && cached) {
     HistoryIndex merged = *result;
     if (auto on_disk = load_index(*options.cache_folder, state->key, options.cache_limit))

@@ -16,8 +16,9 @@ namespace tallyra {
 // Null when the folder has no first-parent history: not a repository, no
 // commit yet, or a stopped call (the commands give their empty answers). An
 // error, naming the problem, when there is a repository whose history cannot
-// be read: another user owns it, HEAD or a commit of the chain cannot be
-// read, or an object the figures need is missing or damaged.
+// be walked: another user owns it, or HEAD or a commit of the chain cannot
+// be read. Objects missing below the commits leave holes in the figures; see
+// history_damage.h for finding them.
 Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view path, unsigned parts,
                                                               const HistoryOptions& options,
                                                               IndexStats* stats = nullptr);

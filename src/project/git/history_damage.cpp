@@ -1,9 +1,11 @@
 #include "project/git/history_damage.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
 #include "project/git/commit_header.h"
+#include "project/git/repository.h"
 #include "project/git/tree_entries.h"
 
 namespace tallyra {
@@ -43,30 +45,36 @@ Status find_unreadable(git_repository* repo, git_odb* odb, const git_oid& root, 
 
 }  // namespace
 
-Status find_history_damage(git_repository* repo, const HistoryIndex& index, unsigned parts,
+Status find_history_damage(std::string_view path, const HistoryIndex& index, unsigned parts,
                            const HistoryOptions& options) {
+  const bool every_record = options.plain() && (parts & (kChangesPart | kLinesPart));
+  const auto needs_look = [&](const CommitRecord& record) {
+    return !record.readable || every_record ||
+           ((parts & kChangesPart) && record.has_changes && !record.exact_changes) ||
+           ((parts & kLinesPart) && record.has_lines && (!record.tree_readable || !record.exact_lines));
+  };
+  if (std::none_of(index.records.begin(), index.records.end(), needs_look)) return ok_status();
+  auto opened = open_repository(path);
+  if (!opened) return ok_status();  // gone since: the answer stands as it was read
+  git_repository* repo = opened->get();
   for (const CommitRecord& record : index.records) {
     if (!record.readable) {
       auto header = read_commit_header(repo, record.id);
       if (!header) return Error{header.error()};
     }
   }
-  const bool changes = (parts & kChangesPart) && !options.library_diff;
-  const bool lines = (parts & kLinesPart) && !options.naive_tree_count;
   git_odb* raw_odb = nullptr;
   if (git_repository_odb(&raw_odb, repo) != 0) return ok_status();
   const std::unique_ptr<git_odb, GitFree<git_odb, git_odb_free>> odb(raw_odb);
   OidSet seen;
   std::size_t examined = 0;
-  for (std::size_t i = 0; i < index.records.size() && examined < kRecordsToExamine; ++i) {
+  for (std::size_t i = 0; i < index.records.size() && (every_record || examined < kRecordsToExamine); ++i) {
     const CommitRecord& record = index.records[i];
-    const bool inexact_changes = changes && record.has_changes && !record.exact_changes;
-    const bool inexact_lines = lines && record.has_lines && (!record.tree_readable || !record.exact_lines);
-    if (!record.readable || (!inexact_changes && !inexact_lines)) continue;
+    if (!record.readable || !needs_look(record)) continue;
     ++examined;
     if (auto found = find_unreadable(repo, odb.get(), record.tree, seen); !found) return found;
     // The diff also read the first parent's tree.
-    if (inexact_changes && !record.cut && i > 0 && index.records[i - 1].readable) {
+    if ((parts & kChangesPart) && !record.cut && i > 0 && index.records[i - 1].readable) {
       if (auto found = find_unreadable(repo, odb.get(), index.records[i - 1].tree, seen); !found) return found;
     }
   }

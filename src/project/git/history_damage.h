@@ -4,6 +4,8 @@
 // slow way; it means damage when an object the commits' trees name cannot be
 // read. This finds such an object, so that the commands can name it instead
 // of answering a history with holes.
+#include <string_view>
+
 #include "main/result.h"
 #include "project/git/history_index.h"
 
@@ -14,7 +16,9 @@ namespace tallyra {
 // the message naming the first such object ("the repository is incomplete:
 // object ID cannot be read"). Walks the trees of a few inexact records only:
 // cheap for an exact index, bounded for any other.
-Status find_history_damage(git_repository* repo, const HistoryIndex& index, unsigned parts,
+// In the plain paths (see HistoryOptions), whose records are never exact,
+// every commit's tree is walked.
+Status find_history_damage(std::string_view path, const HistoryIndex& index, unsigned parts,
                            const HistoryOptions& options);
 
 }  // namespace tallyra

@@ -4,6 +4,7 @@
 
 #include "project/git/commands.h"
 #include "project/git/history_access.h"
+#include "project/git/history_damage.h"
 #include "project/git/text.h"
 
 namespace tallyra {
@@ -15,13 +16,15 @@ Json counts_json(const LanguageLineCounts& counts) {
   return object;
 }
 
-}  // namespace
-
-Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& options) {
+Result<Json> loc_evolution_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kLinesPart, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
   if (!index) return Json::array();
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kLinesPart, options); !damage)
+      return Error{damage.error()};
+  }
   std::vector<LanguageLineCounts> series;
   std::set<std::string_view> languages;
   for (const CommitRecord& record : index->records) {
@@ -37,11 +40,15 @@ Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& o
   return answer;
 }
 
-Result<Json> commit_activity_result(std::string_view path, const HistoryOptions& options) {
+Result<Json> commit_activity_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kChangesPart | kLinesPart, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
   if (!index) return Json::array();
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kChangesPart | kLinesPart, options); !damage)
+      return Error{damage.error()};
+  }
   Json answer = Json::array();
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
@@ -60,13 +67,23 @@ Result<Json> commit_activity_result(std::string_view path, const HistoryOptions&
   return answer;
 }
 
+}  // namespace
+
+Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& options) {
+  return loc_evolution_from(path, options, true);
+}
+
+Result<Json> commit_activity_result(std::string_view path, const HistoryOptions& options) {
+  return commit_activity_from(path, options, true);
+}
+
 Json loc_evolution(std::string_view path, const HistoryOptions& options) {
-  auto answer = loc_evolution_result(path, options);
+  auto answer = loc_evolution_from(path, options, false);
   return answer ? std::move(*answer) : Json::array();
 }
 
 Json commit_activity(std::string_view path, const HistoryOptions& options) {
-  auto answer = commit_activity_result(path, options);
+  auto answer = commit_activity_from(path, options, false);
   return answer ? std::move(*answer) : Json::array();
 }
 
