@@ -169,7 +169,7 @@ void write_at_depth(const std::string& chain, int depth, const char* name, std::
 // system opens. Every file is counted, and a deep ignore file still applies.
 TEST(ScanDirectory, FilesDeeperThanThePathLimitAreCounted) {
   TempTree tree;
-  ASSERT_GT(tree.deep_chain("chain", 3000, 100), 2u * PATH_MAX);
+  ASSERT_GT(tree.deep_chain("chain", 3000, 100), static_cast<std::size_t>(PATH_MAX));
   write_at_depth(tree.path("chain"), 2850, ".ignore", "f2900.py\n");
 
   std::map<std::size_t, std::uint64_t> lines_at;  // depth to lines

@@ -57,14 +57,17 @@ TEST(Wildmatch, HostilePatternsAnswerInTimeLinearInTheirSizes) {
       {"**/a*a*a*a*a*a*a*a*a*a*a*a*/b", "x/" + a80 + "/" + a80 + "/c", false},
       {"**/a*a*a*a*a*a*a*a*a*a*a*a*/b", "x/" + a80 + "/b", true},
       {"a**a**a**a**a**a**a**a**a**a**a**b", a80 + "/" + a80, false},
+      {"**/a*a*a*a*a*a*a*a*a*a*a*a*b", std::string(400, 'a') + "/" + std::string(12, 'a') + "b", true},
       {"?*?*?*?*?*?*?*?*?*?*?*?*?*?*?*b", a80, false},
   };
   for (const auto& c : cases) EXPECT_EQ(glob_matches(c.pattern, c.text), c.expected) << c.pattern;
 }
 
 TEST(Wildmatch, ACancelStopsALongMatch) {
-  const std::string pattern = "a*a*a*a*a*a*a*a*a*a*a*a*b";
-  const std::string text = std::string(2000, 'a') + "b";
+  // The first folder name makes the single stars retry without end; the
+  // second matches.
+  const std::string pattern = "**/a*a*a*a*a*a*a*a*a*a*a*a*b";
+  const std::string text = std::string(400, 'a') + "/" + std::string(12, 'a') + "b";
   std::atomic<bool> cancel{false};
   {
     const GlobCancelScope scope(&cancel);
