@@ -65,6 +65,8 @@ class CallProgress {
   void finish();
 
   bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+  // The flag itself (may be null), for work that checks it deep down.
+  const std::atomic<bool>* cancel_flag() const { return cancel_; }
   bool listened() const { return static_cast<bool>(sink_); }
 
  private:

@@ -9,6 +9,7 @@
 #include "history/commands.h"
 #include "history/contributors.h"
 #include "history/history_access.h"
+#include "history/history_damage.h"
 #include "history/git/text.h"
 
 namespace tallyra {
@@ -23,11 +24,15 @@ AuthorIdentity identity_of(const RawAuthor& author) {
   return {text(author.name), text(author.email)};
 }
 
-}  // namespace
-
-Json loc_diff(std::string_view path, const HistoryOptions& options) {
-  const auto index = history_index_for(path, kChangesPart, options);
+Result<Json> loc_diff_from(std::string_view path, const HistoryOptions& options, bool whole) {
+  const auto found = history_index_for(path, kChangesPart, options);
+  if (!found) return Error{found.error()};
+  const auto& index = *found;
   if (!index) return Json::object();
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage)
+      return Error{damage.error()};
+  }
   std::map<std::string, LineChanges> weeks;
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
@@ -40,9 +45,15 @@ Json loc_diff(std::string_view path, const HistoryOptions& options) {
   return answer;
 }
 
-std::uint64_t contributor_count(std::string_view path, const HistoryOptions& options) {
-  const auto index = history_index_for(path, 0, options);
-  if (!index) return 0;
+Result<std::uint64_t> contributor_count_from(std::string_view path, const HistoryOptions& options, bool whole) {
+  const auto found = history_index_for(path, 0, options);
+  if (!found) return Error{found.error()};
+  const auto& index = *found;
+  if (!index) return std::uint64_t{0};
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, 0, options); !damage)
+      return Error{damage.error()};
+  }
   // One key per distinct signature, not per commit.
   std::vector<char> seen(index->authors.size(), 0);
   std::unordered_set<std::string> keys;
@@ -51,12 +62,18 @@ std::uint64_t contributor_count(std::string_view path, const HistoryOptions& opt
     seen[record.author] = 1;
     keys.insert(contributor_key(identity_of(index->authors[record.author])));
   }
-  return keys.size();
+  return std::uint64_t{keys.size()};
 }
 
-Json contributors_dashboard(std::string_view path, const HistoryOptions& options) {
-  const auto index = history_index_for(path, kChangesPart, options);
+Result<Json> contributors_dashboard_from(std::string_view path, const HistoryOptions& options, bool whole) {
+  const auto found = history_index_for(path, kChangesPart, options);
+  if (!found) return Error{found.error()};
+  const auto& index = *found;
   if (!index) return dashboard_json({});
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage)
+      return Error{damage.error()};
+  }
   std::vector<AuthorIdentity> identities;
   identities.reserve(index->authors.size());
   for (const RawAuthor& author : index->authors) identities.push_back(identity_of(author));
@@ -66,22 +83,57 @@ Json contributors_dashboard(std::string_view path, const HistoryOptions& options
   return dashboard_json(tally.dashboard());
 }
 
+}  // namespace
+
+Result<Json> loc_diff_result(std::string_view path, const HistoryOptions& options) {
+  return loc_diff_from(path, options, true);
+}
+
+Result<std::uint64_t> contributor_count_result(std::string_view path, const HistoryOptions& options) {
+  return contributor_count_from(path, options, true);
+}
+
+Result<Json> contributors_dashboard_result(std::string_view path, const HistoryOptions& options) {
+  return contributors_dashboard_from(path, options, true);
+}
+
+Json loc_diff(std::string_view path, const HistoryOptions& options) {
+  auto answer = loc_diff_from(path, options, false);
+  return answer ? std::move(*answer) : Json::object();
+}
+
+std::uint64_t contributor_count(std::string_view path, const HistoryOptions& options) {
+  const auto answer = contributor_count_from(path, options, false);
+  return answer ? *answer : 0;
+}
+
+Json contributors_dashboard(std::string_view path, const HistoryOptions& options) {
+  auto answer = contributors_dashboard_from(path, options, false);
+  return answer ? std::move(*answer) : dashboard_json({});
+}
+
 Answer get_loc_diff_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return unless_cancelled(call, loc_diff(*path, history_options_for(call)));
+  auto answer = loc_diff_result(*path, history_options_for(call));
+  if (!answer) return Error{answer.error()};
+  return unless_cancelled(call, std::move(*answer));
 }
 
 Answer get_contributor_count_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return unless_cancelled(call, Json(contributor_count(*path, history_options_for(call))));
+  auto answer = contributor_count_result(*path, history_options_for(call));
+  if (!answer) return Error{answer.error()};
+  return unless_cancelled(call, Json(*answer));
 }
 
 Answer get_contributors_dashboard_data_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return unless_cancelled(call, contributors_dashboard(*path, history_options_for(call)));
+  auto answer = contributors_dashboard_result(*path, history_options_for(call));
+  if (!answer) return Error{answer.error()};
+  return unless_cancelled(call, std::move(*answer));
 }
 
 }  // namespace tallyra

@@ -1,8 +1,14 @@
 #pragma once
 // The git history commands: projections of the repository's history index
 // (history_index.h), which is read from the cache or built for the
-// first-parent chain from HEAD. None of them fails: a folder that is not a
-// readable repository with commits gives the empty answer.
+// first-parent chain from HEAD. A folder that is not a repository, or one
+// without commits, gives the empty answer. The `_result` forms, which the
+// commands answer with, fail with a message naming the problem for a
+// repository whose history cannot be read whole: another user's, or one
+// missing or unable to read HEAD, a commit of the chain or an object the
+// figures need. The plain forms give the empty answer where the chain cannot
+// be walked, and the figures with holes where objects below it are missing
+// (the fast and the plain paths must agree on those too).
 #include <cstdint>
 #include <string_view>
 
@@ -26,6 +32,12 @@ std::uint64_t contributor_count(std::string_view path, const HistoryOptions& opt
 
 // The `ContributorsDashboardData` record.
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options);
+
+Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& options);
+Result<Json> commit_activity_result(std::string_view path, const HistoryOptions& options);
+Result<Json> loc_diff_result(std::string_view path, const HistoryOptions& options);
+Result<std::uint64_t> contributor_count_result(std::string_view path, const HistoryOptions& options = {});
+Result<Json> contributors_dashboard_result(std::string_view path, const HistoryOptions& options);
 
 // The options of a call: from the environment, with the call listening.
 HistoryOptions history_options_for(const CallContext& call);

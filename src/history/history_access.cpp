@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "history/git/history_progress.h"
 #include "history/cache/index_store.h"
 #include "history/git/repository.h"
 
@@ -62,12 +63,19 @@ std::string flavour(const HistoryOptions& options) {
 
 }  // namespace
 
-std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, unsigned parts,
-                                                      const HistoryOptions& options, IndexStats* stats) {
+Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view path, unsigned parts,
+                                                              const HistoryOptions& options, IndexStats* stats) {
+  using Answer = std::shared_ptr<const HistoryIndex>;
   auto repo = open_repository(path);
-  if (!repo) return nullptr;
+  if (!repo) {
+    if (repo.error().starts_with(kOwnedByAnotherUser)) return Error{repo.error()};
+    return Answer{};
+  }
   auto state = read_repository_state(repo->get());
-  if (!state) return nullptr;
+  if (!state) {
+    if (git_repository_head_unborn(repo->get()) == 1) return Answer{};
+    return Error{"the repository is damaged: HEAD cannot be read (" + state.error() + ")"};
+  }
   const bool cached = options.cache_folder && !options.plain();
   const std::shared_ptr<Slot> slot = slots().get(flavour(options) + state->key);
 
@@ -75,7 +83,7 @@ std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, uns
   {
     std::unique_lock lock(slot->mutex);
     while (true) {
-      if (slot->latest && answers(*slot->latest, *state, parts) && !(parts & kChangesPart)) return slot->latest;
+      if (slot->latest && answers(*slot->latest, *state, parts) && !(parts & kChangesPart)) return Answer{slot->latest};
       shared = slot->latest;
       // The contributor count needs no more than reading commits: it does
       // not wait for a long build.
@@ -94,12 +102,15 @@ std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, uns
 
   std::shared_ptr<const HistoryIndex> result;
   bool built = false;
+  std::optional<Error> failure;
   if (start && answers(*start, *state, parts)) {
     result = std::make_shared<const HistoryIndex>(std::move(*start));
   } else if (auto index = build_history_index(path, repo->get(), *state, start ? &*start : nullptr, parts, options,
                                               stats)) {
     result = std::make_shared<const HistoryIndex>(std::move(*index));
     built = true;
+  } else if (index.error() != kNoCommitYet && !is_cancelled(options.listener)) {
+    failure = Error{index.error()};
   }
 
   {
@@ -113,13 +124,14 @@ std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, uns
   }
   slot->changed.notify_all();
 
+  if (failure) return *failure;
   if (built && cached) {
     HistoryIndex merged = *result;
     if (auto on_disk = load_index(*options.cache_folder, state->key, options.cache_limit))
       merge_index(merged, *on_disk);
     save_index(*options.cache_folder, merged, options.cache_limit);
   }
-  return result;
+  return Answer{result};
 }
 
 }  // namespace tallyra

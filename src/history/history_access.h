@@ -8,13 +8,19 @@
 #include <memory>
 #include <string_view>
 
+#include "base/result.h"
 #include "history/index/history_index.h"
 
 namespace tallyra {
 
-// Null when the folder has no readable first-parent history (the commands
-// give their empty answers).
-std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, unsigned parts,
-                                                      const HistoryOptions& options, IndexStats* stats = nullptr);
+// Null when the folder has no first-parent history: not a repository, no
+// commit yet, or a stopped call (the commands give their empty answers). An
+// error, naming the problem, when there is a repository whose history cannot
+// be walked: another user owns it, or HEAD or a commit of the chain cannot
+// be read. Objects missing below the commits leave holes in the figures; see
+// history_damage.h for finding them.
+Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view path, unsigned parts,
+                                                              const HistoryOptions& options,
+                                                              IndexStats* stats = nullptr);
 
 }  // namespace tallyra

@@ -4,6 +4,7 @@
 
 #include "history/commands.h"
 #include "history/history_access.h"
+#include "history/history_damage.h"
 #include "history/git/text.h"
 
 namespace tallyra {
@@ -15,11 +16,15 @@ Json counts_json(const LanguageLineCounts& counts) {
   return object;
 }
 
-}  // namespace
-
-Json loc_evolution(std::string_view path, const HistoryOptions& options) {
-  const auto index = history_index_for(path, kLinesPart, options);
+Result<Json> loc_evolution_from(std::string_view path, const HistoryOptions& options, bool whole) {
+  const auto found = history_index_for(path, kLinesPart, options);
+  if (!found) return Error{found.error()};
+  const auto& index = *found;
   if (!index) return Json::array();
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kLinesPart, options); !damage)
+      return Error{damage.error()};
+  }
   std::vector<LanguageLineCounts> series;
   std::set<std::string_view> languages;
   for (const CommitRecord& record : index->records) {
@@ -35,9 +40,15 @@ Json loc_evolution(std::string_view path, const HistoryOptions& options) {
   return answer;
 }
 
-Json commit_activity(std::string_view path, const HistoryOptions& options) {
-  const auto index = history_index_for(path, kChangesPart | kLinesPart, options);
+Result<Json> commit_activity_from(std::string_view path, const HistoryOptions& options, bool whole) {
+  const auto found = history_index_for(path, kChangesPart | kLinesPart, options);
+  if (!found) return Error{found.error()};
+  const auto& index = *found;
   if (!index) return Json::array();
+  if (whole) {
+    if (auto damage = find_history_damage(path, *index, kChangesPart | kLinesPart, options); !damage)
+      return Error{damage.error()};
+  }
   Json answer = Json::array();
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
@@ -56,6 +67,26 @@ Json commit_activity(std::string_view path, const HistoryOptions& options) {
   return answer;
 }
 
+}  // namespace
+
+Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& options) {
+  return loc_evolution_from(path, options, true);
+}
+
+Result<Json> commit_activity_result(std::string_view path, const HistoryOptions& options) {
+  return commit_activity_from(path, options, true);
+}
+
+Json loc_evolution(std::string_view path, const HistoryOptions& options) {
+  auto answer = loc_evolution_from(path, options, false);
+  return answer ? std::move(*answer) : Json::array();
+}
+
+Json commit_activity(std::string_view path, const HistoryOptions& options) {
+  auto answer = commit_activity_from(path, options, false);
+  return answer ? std::move(*answer) : Json::array();
+}
+
 HistoryOptions history_options_for(const CallContext& call) {
   HistoryOptions options = history_options_from_environment();
   options.listener = call.progress;
@@ -65,13 +96,17 @@ HistoryOptions history_options_for(const CallContext& call) {
 Answer get_loc_evolution_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return unless_cancelled(call, loc_evolution(*path, history_options_for(call)));
+  auto answer = loc_evolution_result(*path, history_options_for(call));
+  if (!answer) return Error{answer.error()};
+  return unless_cancelled(call, std::move(*answer));
 }
 
 Answer get_commit_activity_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  return unless_cancelled(call, commit_activity(*path, history_options_for(call)));
+  auto answer = commit_activity_result(*path, history_options_for(call));
+  if (!answer) return Error{answer.error()};
+  return unless_cancelled(call, std::move(*answer));
 }
 
 }  // namespace tallyra

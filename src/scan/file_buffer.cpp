@@ -22,17 +22,20 @@ struct Descriptor {
 }  // namespace
 
 Status FileBuffer::read(const char* path, const std::function<bool(std::string_view piece)>& consume) {
-  if (!data_) data_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
-
   // Non-blocking, so that a file swapped for a named pipe since it was listed
   // cannot hold the open; it has no effect on a regular file.
   const Descriptor file{::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return os_error(errno);
+  return read_open(file.fd, consume);
+}
+
+Status FileBuffer::read_open(int fd, const std::function<bool(std::string_view piece)>& consume) {
+  if (!data_) data_ = std::make_unique_for_overwrite<char[]>(kPieceSize);
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return os_error(errno);
+  if (::fstat(fd, &info) != 0) return os_error(errno);
   if (!S_ISREG(info.st_mode)) return Error{"not a regular file"};
   while (true) {
-    const ssize_t count = ::read(file.fd, data_.get(), kPieceSize);
+    const ssize_t count = ::read(fd, data_.get(), kPieceSize);
     if (count > 0) {
       if (!consume(std::string_view(data_.get(), static_cast<std::size_t>(count)))) break;
     } else if (count == 0) {

@@ -22,6 +22,9 @@ class FileBuffer {
   // regular file: a named pipe or a device could block or never end. Fails
   // with the operating system's text.
   Status read(const char* path, const std::function<bool(std::string_view piece)>& consume);
+  // The same for a file already open (for reading, non-blocking); `fd` stays
+  // open.
+  Status read_open(int fd, const std::function<bool(std::string_view piece)>& consume);
 
  private:
   std::unique_ptr<char[]> data_;

@@ -25,7 +25,7 @@ Json file_stats_json(const FileStats& stats) {
   return object;
 }
 
-Result<FileStats> analyze_file(std::string path, FileBuffer& buffer) {
+Result<FileStats> analyze_file(std::string path, FileBuffer& buffer, int opened) {
   const std::string_view name = file_name_of(path);
   const std::string_view language = detect_language(name);
   if (language == kUnknownLanguage) return Error{"Unknown file type: " + std::string(name)};
@@ -34,11 +34,12 @@ Result<FileStats> analyze_file(std::string path, FileBuffer& buffer) {
   // any size, and a file that is not UTF-8 is dropped at its first bad byte.
   Utf8Checker utf8;
   LineCounter counter(line_markers_of(language), block_markers_of(language));
-  auto read = buffer.read(path.c_str(), [&](std::string_view piece) {
+  const auto consume = [&](std::string_view piece) {
     if (!utf8.add(piece)) return false;
     counter.add(piece);
     return true;
-  });
+  };
+  auto read = opened >= 0 ? buffer.read_open(opened, consume) : buffer.read(path.c_str(), consume);
   if (!read) return Error{"Failed to read file: " + read.error()};
   if (!utf8.finish()) return Error{"Failed to read file: the text is not valid UTF-8"};
   const LineCounts counts = counter.finish();

@@ -26,8 +26,9 @@ Json file_stats_json(const FileStats& stats);
 // regular file only) piece by piece, checks that it is strictly valid UTF-8
 // and counts its lines, in memory that does not grow with the file. Fails with
 // "Unknown file type: NAME" or "Failed to read file: REASON". `buffer` is
-// reused between calls of one thread.
-Result<FileStats> analyze_file(std::string path, FileBuffer& buffer);
+// reused between calls of one thread. `opened`, when not -1, is the file
+// already open (for reading, non-blocking), read instead of opening `path`.
+Result<FileStats> analyze_file(std::string path, FileBuffer& buffer, int opened = -1);
 Result<FileStats> analyze_file(std::string path);
 
 }  // namespace tallyra

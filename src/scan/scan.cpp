@@ -1,6 +1,8 @@
 #include "scan/scan.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
@@ -10,6 +12,7 @@
 
 #include "scan/exclusion.h"
 #include "text/utf8.h"
+#include "scan/internal/wildmatch.h"
 #include "scan/walker.h"
 
 namespace tallyra {
@@ -21,7 +24,18 @@ constexpr std::size_t kBatchSize = 32;
 
 struct Batch {
   std::vector<std::string> paths;
+  // Per path: -1, or the file opened during the walk because its path is too
+  // long to open later; the batch closes what it still holds.
+  std::vector<int> opened;
   std::vector<std::optional<FileStats>> stats;
+
+  Batch() = default;
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  ~Batch() {
+    for (int fd : opened)
+      if (fd >= 0) ::close(fd);
+  }
 };
 
 std::string_view last_name(std::string_view relative) {
@@ -70,6 +84,9 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
     auto batch = std::make_shared<Batch>();
     batch->paths.reserve(kBatchSize);
     WalkedFile file;
+    // The ignore files and expressions are matched in this stage: a cancel
+    // also stops a match that a hostile pattern makes long.
+    const internal::GlobCancelScope cancel_scope(progress ? progress->cancel_flag() : nullptr);
     if (is_cancelled(progress)) walk_done = true;
     while (batch->paths.size() < kBatchSize && !walk_done) {
       if (!walker.next(file)) {
@@ -78,7 +95,13 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
       }
       if (!is_valid_utf8(last_name(file.relative))) continue;
       if (exclusion_filter.excludes(file.relative)) continue;
+      int opened = -1;
+      if (file.at_folder != AT_FDCWD) {
+        opened = ::openat(file.at_folder, file.at_path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (opened < 0) continue;  // unreadable, as it would be later
+      }
       batch->paths.emplace_back(file.path);
+      batch->opened.push_back(opened);
     }
     if (batch->paths.empty()) {
       control.stop();
@@ -89,8 +112,9 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
   const auto count = [&](std::shared_ptr<Batch> batch) {
     FileBuffer& buffer = buffers.local();
     batch->stats.reserve(batch->paths.size());
-    for (std::string& file : batch->paths) {
-      auto stats = analyze_file(std::move(file), buffer);
+    for (std::size_t i = 0; i < batch->paths.size(); ++i) {
+      std::string& file = batch->paths[i];
+      auto stats = analyze_file(std::move(file), buffer, batch->opened[i]);
       batch->stats.push_back(stats ? std::optional<FileStats>(std::move(*stats)) : std::nullopt);
     }
     return batch;

@@ -1,7 +1,9 @@
 #include "scan/walker.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -15,6 +17,11 @@ unsigned char type_of_mode(mode_t mode) {
   return DT_UNKNOWN;
 }
 
+// A folder whose path, counted from the nearest open folder above it, is
+// longer than this is held open itself, so that every open and stat stays far
+// below the system's path limit (PATH_MAX, 4096 bytes with the name).
+constexpr std::size_t kAnchorSpan = 1024;
+
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
@@ -24,6 +31,16 @@ struct DirCloser {
 Walker::Walker(std::string root, WalkOptions options)
     : path_(std::move(root)), options_(std::move(options)) {
   relative_start_ = path_.size() + (path_.ends_with('/') ? 0 : 1);
+}
+
+Walker::~Walker() {
+  for (const Anchor& anchor : anchors_) ::close(anchor.fd);
+}
+
+int Walker::reach_folder() const { return anchors_.empty() ? AT_FDCWD : anchors_.back().fd; }
+
+const char* Walker::reach_path() const {
+  return anchors_.empty() ? path_.c_str() : path_.c_str() + anchors_.back().length + 1;
 }
 
 void Walker::start() {
@@ -39,15 +56,19 @@ void Walker::start() {
 }
 
 bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
-  std::unique_ptr<DIR, DirCloser> dir(opendir(path_.c_str()));
-  if (!dir) return false;
+  const int fd = ::openat(reach_folder(), reach_path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(fd));
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
   Frame frame;
   if (options_.follow_links) {
     struct stat info {};
-    if (fstat(dirfd(dir.get()), &info) != 0) return false;
-    if (!stack_.empty() && is_ancestor(info.st_dev, info.st_ino)) return false;  // a link loop
-    frame.device = info.st_dev;
-    frame.inode = info.st_ino;
+    if (fstat(fd, &info) != 0) return false;
+    // Covers link loops too: every folder above this one was walked.
+    if (!walked_folders_.insert({info.st_dev, info.st_ino}).second) return false;
   }
   FolderMarkers markers;
   while (const dirent* entry = readdir(dir.get())) {
@@ -59,29 +80,36 @@ bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
     frame.names.append(name);
   }
   frame.path_length = path_.size();
-  frame.chain = extend_ignore_chain(parent_chain, path_, markers, offset);
+  // A deep folder's ignore files are read through its open descriptor.
+  const bool deep = path_.size() >= kAnchorSpan;
+  frame.chain = extend_ignore_chain(parent_chain, deep ? "/proc/self/fd/" + std::to_string(fd) : path_, markers,
+                                    offset);
+  const std::size_t reach_start = anchors_.empty() ? 0 : anchors_.back().length + 1;
+  if (path_.size() - reach_start > kAnchorSpan) {
+    const int anchor = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (anchor < 0) return false;
+    anchors_.push_back({anchor, path_.size()});
+    frame.anchored = true;
+  }
   stack_.push_back(std::move(frame));
   return true;
-}
-
-bool Walker::is_ancestor(dev_t device, ino_t inode) const {
-  for (const Frame& frame : stack_) {
-    if (frame.device == device && frame.inode == inode) return true;
-  }
-  return false;
 }
 
 bool Walker::next(WalkedFile& file) {
   if (!started_) {
     start();
     if (root_is_file_) {
-      file = {path_, std::string_view(path_).substr(path_.size())};
+      file = {path_, std::string_view(path_).substr(path_.size()), AT_FDCWD, path_.c_str()};
       return true;
     }
   }
   while (!stack_.empty()) {
     Frame& frame = stack_.back();
     if (frame.next == frame.entries.size()) {
+      if (frame.anchored) {
+        ::close(anchors_.back().fd);
+        anchors_.pop_back();
+      }
       stack_.pop_back();
       continue;
     }
@@ -93,12 +121,12 @@ bool Walker::next(WalkedFile& file) {
     unsigned char type = entry.type;
     struct stat info {};
     if (type == DT_UNKNOWN) {  // file systems that do not report types
-      if (lstat(path_.c_str(), &info) != 0) continue;
+      if (fstatat(reach_folder(), reach_path(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
       type = type_of_mode(info.st_mode);
     }
     if (type == DT_LNK) {
       if (!options_.follow_links) continue;
-      if (stat(path_.c_str(), &info) != 0) continue;  // a broken link
+      if (fstatat(reach_folder(), reach_path(), &info, 0) != 0) continue;  // a broken link
       type = type_of_mode(info.st_mode);
     }
     if (type != DT_DIR && type != DT_REG) continue;
@@ -107,7 +135,7 @@ bool Walker::next(WalkedFile& file) {
     const bool is_dir = type == DT_DIR;
     if (match_ignore_chain(frame.chain.get(), relative, is_dir, scratch_).is_ignore()) continue;
     if (!is_dir) {
-      file = {path_, relative};
+      file = {path_, relative, reach_folder(), reach_path()};
       return true;
     }
     if (options_.prune_folder && options_.prune_folder(relative)) continue;

@@ -10,12 +10,16 @@
 //  3. Hidden entries are walked like any other.
 //  4. A symbolic link is followed only with `follow_links` (the root always);
 //     broken links, link loops and unreadable folders are skipped silently.
+//     Following links, each real folder (device and inode) is walked once,
+//     where the walk first meets it: links that fan out into the same folders
+//     cost one visit each, not one per path, and no file comes twice.
 //  5. A folder that the ignore files exclude is pruned: nothing below it is
 //     seen, so a later line cannot re-include its contents. So is a folder for
 //     which `prune_folder` answers true.
 //  6. A regular file (or, with `follow_links`, a link to one) that the ignore
 //     files do not exclude is yielded; every other kind of entry is skipped.
-// No depth limit, no sorting, file-system boundaries are crossed.
+// No depth limit (paths longer than the system takes are reached from an open
+// folder above them), no sorting, file-system boundaries are crossed.
 //
 // Not thread-safe; one walk per object. Memory holds one listing per open
 // folder level, independent of how many files the walk yields.
@@ -25,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "scan/ignore_chain.h"
@@ -41,11 +46,19 @@ struct WalkOptions {
 struct WalkedFile {
   std::string_view path;      // the root as given, then '/'-joined names
   std::string_view relative;  // below the root; empty for a root that is a file
+  // Where the file opens while the walk is at it: openat(at_folder, at_path).
+  // For most files the path itself (AT_FDCWD); for one deeper than the
+  // system's path limit, an open folder above it and the rest of the path.
+  int at_folder;
+  const char* at_path;
 };
 
 class Walker {
  public:
   Walker(std::string root, WalkOptions options);
+  ~Walker();
+  Walker(const Walker&) = delete;
+  Walker& operator=(const Walker&) = delete;
 
   // The next file, valid until the following call; false once the walk is over.
   bool next(WalkedFile& file);
@@ -62,19 +75,37 @@ class Walker {
     std::size_t next = 0;
     std::size_t path_length = 0;
     IgnoreChain chain;
-    dev_t device = 0;
-    ino_t inode = 0;
+    bool anchored = false;  // holds the last of `anchors_`
+  };
+  // An open folder whose path is path_[0, length): deeper paths are opened
+  // from it.
+  struct Anchor {
+    int fd;
+    std::size_t length;
+  };
+  struct FolderId {
+    dev_t device;
+    ino_t inode;
+    friend bool operator==(const FolderId&, const FolderId&) = default;
+  };
+  struct FolderIdHash {
+    std::size_t operator()(const FolderId& id) const { return std::hash<ino_t>()(id.inode) * 31 + id.device; }
   };
 
   void start();
-  // Lists the folder at path_ and pushes it; false when it cannot be read.
+  // Lists the folder at path_ and pushes it; false when it cannot be read
+  // (or, following links, was walked before).
   bool enter_folder(const IgnoreChain& parent_chain, std::size_t offset);
-  bool is_ancestor(dev_t device, ino_t inode) const;
+  // The folder descriptor and path that reach path_ now.
+  int reach_folder() const;
+  const char* reach_path() const;
 
   std::string path_;
   std::size_t relative_start_ = 0;
   WalkOptions options_;
   std::vector<Frame> stack_;
+  std::vector<Anchor> anchors_;
+  std::unordered_set<FolderId, FolderIdHash> walked_folders_;  // following links only
   std::string scratch_;
   bool started_ = false;
   bool root_is_file_ = false;

@@ -35,6 +35,10 @@ int run_child(const std::vector<std::string>& argv, const ChildOptions& options)
       rlimit limit{*options.max_address_space, *options.max_address_space};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (options.max_cpu_seconds) {
+      rlimit limit{*options.max_cpu_seconds, *options.max_cpu_seconds + 1};
+      setrlimit(RLIMIT_CPU, &limit);
+    }
     execv(args[0], args.data());
     _exit(127);
   }

@@ -13,6 +13,7 @@ struct ChildOptions {
   std::optional<unsigned long> max_file_size = std::nullopt;  // RLIMIT_FSIZE in bytes
   bool ignore_file_size_signal = false;        // SIGXFSZ ignored: writes fail with EFBIG instead
   std::optional<unsigned long> max_address_space = std::nullopt;  // RLIMIT_AS in bytes
+  std::optional<unsigned long> max_cpu_seconds = std::nullopt;    // RLIMIT_CPU: SIGXCPU, then SIGKILL
 };
 
 // Starts `argv` (argv[0] is the program path), waits for it and answers the

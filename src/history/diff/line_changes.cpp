@@ -17,20 +17,15 @@ DiffResult library_tree_diff(git_repository* repo, const git_tree* old_tree, con
 }
 
 CommitChanges commit_line_changes(git_repository* repo, const git_commit* commit, bool cut) {
-  CommitPtr parent;
-  if (!cut && git_commit_parentcount(commit) > 0) {
-    git_commit* raw = nullptr;
-    if (git_commit_parent(&raw, commit, 0) == 0) parent.reset(raw);
-  }
-  git_tree* raw_tree = nullptr;
-  TreePtr tree;
-  if (git_commit_tree(&raw_tree, commit) == 0) tree.reset(raw_tree);
+  return commit_line_changes(repo, header_of(commit), cut);
+}
+
+CommitChanges commit_line_changes(git_repository* repo, const CommitHeader& commit, bool cut) {
   TreePtr parent_tree;
-  if (parent) {
-    git_tree* raw_parent_tree = nullptr;
-    if (git_commit_tree(&raw_parent_tree, parent.get()) == 0) parent_tree.reset(raw_parent_tree);
-    parent.reset();
+  if (!cut && commit.parent_count > 0) {
+    if (auto parent = read_commit_header(repo, commit.first_parent)) parent_tree = lookup_tree(repo, parent->tree);
   }
+  TreePtr tree = lookup_tree(repo, commit.tree);
   if (!tree) return {};
   const DiffResult diff = library_tree_diff(repo, parent_tree.get(), tree.get());
   return {diff.ok ? diff.changes : LineChanges{}, std::move(tree)};

@@ -2,6 +2,7 @@
 // Lines added and deleted by one commit against its first parent.
 #include <cstdint>
 
+#include "history/git/commit_header.h"
 #include "history/git/libgit2.h"
 
 namespace tallyra {
@@ -24,6 +25,8 @@ struct CommitChanges {
 // This is the reference `history_line_changes` must agree with. A commit a
 // shallow clone was cut at (`cut`) is taken as having no parent, as git does.
 CommitChanges commit_line_changes(git_repository* repo, const git_commit* commit, bool cut = false);
+// The same for a commit read as git reads it (see commit_header.h).
+CommitChanges commit_line_changes(git_repository* repo, const CommitHeader& commit, bool cut = false);
 
 // The same diff and statistics for two trees; absent when the diff or its
 // statistics fail. `old_tree` may be null (an empty tree).

@@ -1,7 +1,9 @@
 #include "history/git/repository.h"
 
+#include "history/git/commit_header.h"
 #include "history/git/text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <unordered_map>
@@ -29,7 +31,11 @@ Result<RepositoryPtr> open_repository(std::string_view path) {
   if (path.find('\0') != std::string_view::npos) return Error{"path holds a NUL character"};
   git_repository* raw = nullptr;
   const std::string terminated(path);
-  if (int code = git_repository_open(&raw, terminated.c_str())) return git_failure(code);
+  if (int code = git_repository_open(&raw, terminated.c_str())) {
+    // libgit2 refuses, as git does, a repository another user owns.
+    if (code == GIT_EOWNER) return Error{std::string(kOwnedByAnotherUser) + ": " + terminated};
+    return git_failure(code);
+  }
   return RepositoryPtr(raw);
 }
 
@@ -44,6 +50,31 @@ ShallowCommits read_shallow_commits(git_repository* repo) {
   return cut;
 }
 
+namespace {
+
+// The chain followed one commit at a time from HEAD.
+Result<std::vector<git_oid>> walk_first_parents(git_repository* repo, const ShallowCommits& cut) {
+  if (git_repository_head_unborn(repo) == 1) return Error{std::string(kNoCommitYet)};
+  git_oid at;
+  if (int code = git_reference_name_to_id(&at, repo, "HEAD"))
+    return Error{"the repository is damaged: HEAD cannot be read (" + git_failure(code).message + ")"};
+  std::vector<git_oid> chain;
+  std::unordered_set<git_oid, OidHash, OidEqual> seen;
+  while (true) {
+    // A first-parent chain that comes back on itself is damage, not history.
+    if (!seen.insert(at).second) return Error{"the repository is damaged: its history loops at " + oid_text(at)};
+    auto commit = read_commit_header(repo, at);
+    if (!commit) return Error{commit.error()};
+    chain.push_back(at);
+    if (commit->parent_count == 0 || cut.contains(at)) break;
+    at = commit->first_parent;
+  }
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
+}  // namespace
+
 Result<std::vector<git_oid>> first_parent_ids(git_repository* repo) {
   const ShallowCommits cut = read_shallow_commits(repo);
   if (!cut.empty()) {
@@ -57,13 +88,16 @@ Result<std::vector<git_oid>> first_parent_ids(git_repository* repo) {
     if (!chain) return Error{"the first-parent chain breaks"};
     return std::move(*chain);
   }
+  // libgit2's walker is the fast way; it fails as a whole on one commit it
+  // cannot parse or find. Following first parents one by one then reads
+  // what git reads, or names the object that is missing.
   auto walk = walk_from_head(repo, GIT_SORT_TOPOLOGICAL | GIT_SORT_REVERSE, true);
-  if (!walk) return Error{walk.error()};
+  if (!walk) return walk_first_parents(repo, cut);
   std::vector<git_oid> ids;
   git_oid id;
   int code;
   while ((code = git_revwalk_next(&id, walk->get())) == 0) ids.push_back(id);
-  if (code != GIT_ITEROVER) return git_failure(code);
+  if (code != GIT_ITEROVER) return walk_first_parents(repo, cut);
   return ids;
 }
 
@@ -82,13 +116,11 @@ std::optional<std::vector<git_oid>> extend_first_parent_chain(git_repository* re
       break;
     }
     if (fresh.size() == max_new) return std::nullopt;
-    CommitPtr commit = lookup_commit(repo, at);
+    auto commit = read_commit_header(repo, at);
     if (!commit) return std::nullopt;
     fresh.push_back(at);
-    if (git_commit_parentcount(commit.get()) == 0 || cut.contains(at)) break;
-    const git_oid* parent = git_commit_parent_id(commit.get(), 0);
-    if (!parent) return std::nullopt;
-    at = *parent;
+    if (commit->parent_count == 0 || cut.contains(at)) break;
+    at = commit->first_parent;
   }
   std::vector<git_oid> chain(known.begin(), known.begin() + static_cast<std::ptrdiff_t>(joined));
   chain.insert(chain.end(), fresh.rbegin(), fresh.rend());
@@ -101,8 +133,8 @@ Result<std::vector<HistoryEntry>> first_parent_history(git_repository* repo) {
   std::vector<HistoryEntry> history;
   history.reserve(ids->size());
   for (const auto& id : *ids) {
-    auto commit = lookup_commit(repo, id);
-    if (commit) history.push_back({id, git_commit_time(commit.get())});
+    auto commit = read_commit_header(repo, id);
+    if (commit) history.push_back({id, commit->time});
   }
   return history;
 }

@@ -15,9 +15,17 @@
 
 namespace tallyra {
 
+// The start of the message of a repository that libgit2 (like git) refuses
+// to open because another user owns it.
+inline constexpr std::string_view kOwnedByAnotherUser = "the repository is owned by another user";
+// The message of a HEAD that names a branch without commits.
+inline constexpr std::string_view kNoCommitYet = "the repository has no commit yet";
+
 // Opens the repository at `path` without searching parent folders: the top
 // of a work tree, a `.git` folder or a bare repository. A subfolder of a work
-// tree, a missing folder or a path that is not valid UTF-8 fails.
+// tree, a missing folder or a path that is not valid UTF-8 fails, and so
+// does a repository another user owns ("the repository is owned by another
+// user: PATH").
 Result<RepositoryPtr> open_repository(std::string_view path);
 
 struct HistoryEntry {
@@ -31,8 +39,10 @@ struct HistoryEntry {
 ShallowCommits read_shallow_commits(git_repository* repo);
 
 // The ids of the first-parent chain ending at HEAD, root first; in a
-// shallow clone it ends at the first commit it was cut at. Fails when HEAD
-// names no commit (an empty repository) or the walk breaks.
+// shallow clone it ends at the first commit it was cut at. Commits libgit2
+// cannot parse are on it (see commit_header.h). Fails when HEAD names a
+// branch without commits (kNoCommitYet), and with a message naming the
+// problem when HEAD or a commit of the chain cannot be read.
 Result<std::vector<git_oid>> first_parent_ids(git_repository* repo);
 
 // The first-parent chain ending at `head` (root first), found from an earlier

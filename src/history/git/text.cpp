@@ -2,6 +2,7 @@
 
 #include "text/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tallyra {
@@ -54,10 +55,8 @@ std::string oid_text(const git_oid& id) {
   return std::string(buffer, GIT_OID_HEXSZ);
 }
 
-std::optional<std::int64_t> utc_day_number(std::int64_t seconds) {
-  const std::int64_t day = floor_div(seconds, kSecondsPerDay);
-  if (day < kFirstDay || day > kLastDay) return std::nullopt;
-  return day;
+std::int64_t utc_day_number(std::int64_t seconds) {
+  return std::clamp(floor_div(seconds, kSecondsPerDay), kFirstDay, kLastDay);
 }
 
 std::string day_text(std::int64_t day_number) {
@@ -67,13 +66,10 @@ std::string day_text(std::int64_t day_number) {
   return buffer;
 }
 
-std::string utc_date_string(std::int64_t seconds) {
-  const auto day = utc_day_number(seconds);
-  return day ? day_text(*day) : "1970-01-01";
-}
+std::string utc_date_string(std::int64_t seconds) { return day_text(utc_day_number(seconds)); }
 
 std::string week_key(std::int64_t seconds) {
-  const std::int64_t day = utc_day_number(seconds).value_or(0);
+  const std::int64_t day = utc_day_number(seconds);
   // Day 0 (1970-01-01) was a Thursday, so day + 3 counts from a Monday.
   const std::int64_t days_since_monday = (day + 3) - floor_div(day + 3, 7) * 7;
   return day_text(day - days_since_monday);

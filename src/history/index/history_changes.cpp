@@ -32,20 +32,19 @@ class TreeIdsOf {
  public:
   TreeIdsOf(git_repository* repo, const HistoryChain& chain) : repo_(repo), chain_(chain) {}
 
-  TreeIds operator()(const git_commit* commit) {
-    TreeIds ids{*git_commit_tree_id(commit), std::nullopt};
-    if (git_commit_parentcount(commit) > 0 && !chain_.is_cut(*git_commit_id(commit))) {
-      if (const git_oid* parent_id = git_commit_parent_id(commit, 0)) {
-        if (has_previous_ && git_oid_equal(parent_id, &previous_commit_)) {
-          ids.parent_tree = previous_tree_;
-        } else if (CommitPtr parent = lookup_commit(repo_, *parent_id)) {
-          ids.parent_tree = *git_commit_tree_id(parent.get());
-        }
+  TreeIds operator()(const CommitHeader& commit) {
+    TreeIds ids{commit.tree, std::nullopt};
+    if (commit.parent_count > 0 && !chain_.is_cut(commit.id)) {
+      const git_oid* parent_id = &commit.first_parent;
+      if (has_previous_ && git_oid_equal(parent_id, &previous_commit_)) {
+        ids.parent_tree = previous_tree_;
+      } else if (auto parent = read_commit_header(repo_, *parent_id)) {
+        ids.parent_tree = parent->tree;
       }
       ids.parent_unread = !ids.parent_tree;
     }
     has_previous_ = true;
-    previous_commit_ = *git_commit_id(commit);
+    previous_commit_ = commit.id;
     previous_tree_ = ids.tree;
     return ids;
   }
@@ -163,18 +162,18 @@ void collect_changes(std::string_view path, const HistoryChain& chain, const His
     const CommitVisitor visit = visitors ? visitors(repo) : nullptr;
     TreeIdsOf tree_ids(repo, chain);
     while (const auto k = next()) {
-      CommitPtr commit = lookup_commit(repo, chain.ids[*k]);
+      auto commit = read_commit_header(repo, chain.ids[*k]);
       if (!commit) continue;
       changes[*k] = LineChanges{};
       if (options.library_diff) {
-        const CommitChanges plain = commit_line_changes(repo, commit.get(), chain.is_cut(chain.ids[*k]));
+        const CommitChanges plain = commit_line_changes(repo, *commit, chain.is_cut(chain.ids[*k]));
         changes[*k] = plain.changes;
-        if (visit) visit(*k, commit.get());
+        if (visit) visit(*k, *commit);
         continue;
       }
-      const TreeIds ids = tree_ids(commit.get());
+      const TreeIds ids = tree_ids(*commit);
       if (ids.parent_unread) unread[*k] = 1;
-      if (visit) visit(*k, commit.get());
+      if (visit) visit(*k, *commit);
       roots[*k] = RootPair{static_cast<std::uint32_t>(*k), ids.tree, ids.parent_tree.value_or(git_oid{}),
                            ids.parent_tree.has_value()};
     }
@@ -234,8 +233,8 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
       if (exact) (*exact)[k] = !unread[k];
       continue;
     }
-    CommitPtr commit = lookup_commit(repo, chain.ids[k]);
-    if (commit) changes[k] = commit_line_changes(repo, commit.get(), chain.is_cut(chain.ids[k])).changes;
+    auto commit = read_commit_header(repo, chain.ids[k]);
+    if (commit) changes[k] = commit_line_changes(repo, *commit, chain.is_cut(chain.ids[k])).changes;
   }
   return changes;
 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "history/git/commit_header.h"
 #include "history/git/history_session.h"
 #include "history/diff/line_changes.h"
 #include "history/diff/tree_lines.h"
@@ -15,7 +16,7 @@
 namespace tallyra {
 
 // Called for each commit that can be read, on the worker's thread.
-using CommitVisitor = std::function<void(std::size_t index, const git_commit* commit)>;
+using CommitVisitor = std::function<void(std::size_t index, const CommitHeader& commit)>;
 // Makes a worker's visitor (one per worker, so it may keep state of its own).
 using VisitorFactory = std::function<CommitVisitor(git_repository* repo)>;
 

@@ -19,13 +19,6 @@ namespace {
 // (it reads commits faster than one lookup at a time).
 constexpr std::size_t kMaxExtension = 2000;
 
-RawAuthor raw_author(const git_commit* commit) {
-  const git_signature* author = git_commit_author(commit);
-  if (!author) return {};
-  const auto text = [](const char* bytes) { return bytes ? std::optional<std::string>(bytes) : std::nullopt; };
-  return {text(author->name), text(author->email)};
-}
-
 // Equal signatures share one slot of the index's author list.
 class AuthorTable {
  public:
@@ -62,13 +55,11 @@ struct Basics {
   RawAuthor author;
 };
 
-Basics basics_of(const git_commit* commit) {
-  return {*git_commit_tree_id(commit), git_commit_time(commit), raw_author(commit)};
-}
+Basics basics_of(const CommitHeader& commit) { return {commit.tree, commit.time, commit.author}; }
 
 VisitorFactory basics_into(std::vector<std::optional<Basics>>& slots) {
   return [&slots](git_repository*) -> CommitVisitor {
-    return [&slots](std::size_t k, const git_commit* commit) { slots[k] = basics_of(commit); };
+    return [&slots](std::size_t k, const CommitHeader& commit) { slots[k] = basics_of(commit); };
   };
 }
 
@@ -225,7 +216,7 @@ class IndexBuilder {
       if (!ticks.step()) return;
       CommitRecord& record = index_.records[i];
       if (record.readable) continue;
-      if (CommitPtr commit = lookup_commit(repo_, record.id)) set_basics(record, basics_of(commit.get()));
+      if (auto commit = read_commit_header(repo_, record.id)) set_basics(record, basics_of(*commit));
     }
   }
 
@@ -272,7 +263,7 @@ bool HistoryIndex::covers(unsigned parts) const {
   });
 }
 
-std::optional<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
+Result<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
                                                 const RepositoryState& state, const HistoryIndex* start,
                                                 unsigned parts, const HistoryOptions& options, IndexStats* stats) {
   IndexStats ignored;
@@ -294,12 +285,12 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
       chain = std::move(*extended);
     } else {
       auto walked = first_parent_ids(repo);
-      if (!walked) return std::nullopt;
+      if (!walked) return Error{walked.error()};
       chain = std::move(*walked);
     }
   }
 
-  if (is_cancelled(options.listener)) return std::nullopt;
+  if (is_cancelled(options.listener)) return Error{"stopped"};
   HistoryIndex index;
   index.state = state;
   if (start) {
@@ -316,7 +307,7 @@ std::optional<HistoryIndex> build_history_index(std::string_view path, git_repos
   if (parts & kChangesPart) builder.changes((parts & kLinesPart) != 0);
   if (parts & kLinesPart) builder.lines();
   builder.basics();
-  if (progress.cancelled()) return std::nullopt;
+  if (progress.cancelled()) return Error{"stopped"};
   progress.finish();
   return index;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/git/commit_header.h"
 #include "history/git/history_session.h"
 #include "history/diff/line_changes.h"
 #include "history/git/repository_state.h"
@@ -24,14 +25,6 @@ namespace tallyra {
 enum HistoryPart : unsigned {
   kChangesPart = 1,  // lines added and deleted against the first parent
   kLinesPart = 2,    // lines of code per language of the commit's tree
-};
-
-// An author signature as libgit2 gives it: each part absent when there is
-// none; the bytes kept as they are, valid UTF-8 or not.
-struct RawAuthor {
-  std::optional<std::string> name;
-  std::optional<std::string> email;
-  friend bool operator==(const RawAuthor&, const RawAuthor&) = default;
 };
 
 struct CommitRecord {
@@ -86,9 +79,9 @@ struct IndexStats {
 // (may be null: nothing known yet). `start` must have been checked against
 // `state` (same repository; changes only while their attributes hold), see
 // `usable_start`. `path` is what the repository was opened from (worker
-// threads open it again). Absent when the first-parent chain cannot be
-// walked: the commands then give their empty answers.
-std::optional<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
+// threads open it again). Fails when the first-parent chain cannot be
+// walked (see `first_parent_ids`) or the call was stopped.
+Result<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
                                                 const RepositoryState& state, const HistoryIndex* start,
                                                 unsigned parts, const HistoryOptions& options,
                                                 IndexStats* stats = nullptr);

@@ -143,6 +143,53 @@ TEST(HistoryCache, EveryAnswerIsTheOneComputedWithoutIt) {
   }
 }
 
+// The checks on an entry's stamp and checksum, each shown by an entry whose
+// figures are false: one that passes every check is taken as it is (the
+// answers show its false figures), and each one that fails a check is
+// ignored (the answers are the true ones).
+TEST(HistoryCache, StampAndChecksumDecideWhetherAnEntryIsUsed) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  const std::string cache = repo.scratch() + "/cache";
+  const Answers truth = answers(repo.path(), {});
+  ASSERT_EQ(answers(repo.path(), cached_in(cache)), truth);
+  const std::string entry = index_file_path(cache, git_folder(repo.path()));
+  auto kept = decode_index(read_file(entry));
+  ASSERT_TRUE(kept);
+  HistoryIndex falsified = *kept;
+  for (auto& record : falsified.records)
+    if (record.has_changes) record.changes.additions += 1;
+  constexpr std::size_t kChecksumAt = 32;  // the header's last field, 8 bytes
+
+  const struct {
+    const char* name;
+    std::function<std::string()> bytes;
+    bool used;
+  } cases[] = {
+      {"a whole entry of this format and catalog", [&] { return encode_index(falsified); }, true},
+      {"a damaged entry",
+       [&] {
+         std::string bytes = encode_index(falsified);
+         for (std::size_t i = kChecksumAt; i < kChecksumAt + 8; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+         return bytes;
+       },
+       false},
+      {"an entry of another format version",
+       [&] { return encode_index(falsified, {.version = kIndexFormatVersion + 1}); }, false},
+      {"an entry of another language catalog",
+       [&] { return encode_index(falsified, {.environment = index_environment() ^ 1}); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(entry, c.bytes());
+    if (c.used) {
+      EXPECT_NE(answers(repo.path(), cached_in(cache)), truth);
+    } else {
+      EXPECT_EQ(answers(repo.path(), cached_in(cache)), truth);
+    }
+  }
+}
+
 TEST(HistoryCache, BuildsOnlyWhatIsMissing) {
   ScratchRepo repo;
   for (int i = 0; i < 6; ++i) {
@@ -152,7 +199,8 @@ TEST(HistoryCache, BuildsOnlyWhatIsMissing) {
   const HistoryOptions options = cached_in(repo.scratch() + "/cache");
   const auto build = [&](unsigned parts) {
     IndexStats stats;
-    EXPECT_TRUE(history_index_for(repo.path(), parts, options, &stats));
+    const auto index = history_index_for(repo.path(), parts, options, &stats);
+    EXPECT_TRUE(index && *index);
     return std::vector<std::size_t>{stats.reused, stats.read, stats.diffed, stats.counted};
   };
   using Counts = std::vector<std::size_t>;  // reused, read, diffed, counted

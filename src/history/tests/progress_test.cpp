@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "history/commands.h"
+#include "history/git/history_progress.h"
 #include "history/tests/scratch_repo.h"
 
 namespace tallyra {
@@ -105,6 +106,51 @@ TEST(HistoryProgress, CommitsDoneInOrderAtTheRateAndAnswersUnchanged) {
       EXPECT_EQ(heard.events.back().first.done, static_cast<std::uint64_t>(kCommits)) << name;
     }
   }
+}
+
+// Every report heard: the clock moves a second a call, past the interval.
+struct EveryReport {
+  std::atomic<bool> stop{false};
+  std::vector<std::uint64_t> done;
+  long seconds = 0;
+  CallProgress progress{"h", [this](const ProgressEvent& e) { done.push_back(e.done); }, &stop,
+                        [this] { return Clock::time_point{} + std::chrono::seconds(++seconds); }};
+};
+
+TEST(HistoryProgress, PassesAddUpTheirWeightsOverTheChain) {
+  EveryReport heard;
+  // 100 commits; three passes weighing 2, 3 and 5 of a plan of 10.
+  HistoryProgress history(&heard.progress, 100, 10);
+  const struct {
+    std::uint64_t steps;
+    std::uint64_t weight;
+    std::vector<std::uint64_t> adds;
+  } passes[] = {{4, 2, {2, 2}}, {30, 3, {15, 15}}, {8, 5, {4, 4}}};
+  for (const auto& pass : passes) {
+    history.begin_pass(pass.steps, pass.weight);
+    for (std::uint64_t steps : pass.adds) history.add(steps);
+  }
+  history.finish();
+  EXPECT_EQ(heard.done, (std::vector<std::uint64_t>{0, 0, 10, 20, 20, 35, 50, 50, 75, 100, 100}));
+}
+
+TEST(HistoryProgress, TicksStopOnceTheCallIsCancelled) {
+  EveryReport heard;
+  HistoryProgress history(&heard.progress, 1000, 1);
+  history.begin_pass(1000, 1);
+  {
+    HistoryTicks ticks(&history);
+    for (int i = 0; i < 1000; ++i) ASSERT_TRUE(ticks.step()) << i;
+  }
+  heard.stop = true;
+  HistoryTicks ticks(&history);
+  int steps = 1;
+  while (ticks.step() && steps < 1000) ++steps;
+  // Cancel is looked at once per batch of steps: within the first one.
+  EXPECT_LE(steps, 64);
+  // Without a build around it a pass never stops.
+  HistoryTicks alone(nullptr);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(alone.step());
 }
 
 TEST(HistoryProgress, AStoppedBuildAnswersNothingAndCachesNothing) {

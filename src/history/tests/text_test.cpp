@@ -25,10 +25,12 @@ TEST(UtcDate, DaysOfTimestamps) {
       {951782400, "2000-02-29"},
       {-62135596800, "0001-01-01"},           // first second of year 1
       {253402300799, "9999-12-31"},           // last second of year 9999
-      {-62135596801, "1970-01-01"},           // before year 1: no date
-      {253402300800, "1970-01-01"},           // year 10000: no date
-      {kMax, "1970-01-01"},
-      {kMin, "1970-01-01"},
+      // Outside the years 1 to 9999 the date is held at the nearest end, so
+      // that later times never show earlier days.
+      {-62135596801, "0001-01-01"},
+      {253402300800, "9999-12-31"},  // year 10000
+      {kMax, "9999-12-31"},
+      {kMin, "0001-01-01"},
   };
   for (const auto& c : cases) EXPECT_EQ(utc_date_string(c.seconds), c.date) << c.seconds;
 }
@@ -49,8 +51,9 @@ TEST(UtcDate, WeekKeysAreMondays) {
       {-1, "1969-12-29"},
       {-62135596800, "0001-01-01"},  // year 1 starts on a Monday
       {253402300799, "9999-12-27"},
-      {kMax, "1969-12-29"},  // no date: the week of time 0
-      {kMin, "1969-12-29"},
+      {253402300800, "9999-12-27"},  // year 10000: the last week
+      {kMax, "9999-12-27"},
+      {kMin, "0001-01-01"},
   };
   for (const auto& c : cases) EXPECT_EQ(week_key(c.seconds), c.key) << c.seconds;
 }

@@ -1,6 +1,9 @@
 #include "scan/internal/wildmatch.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace tallyra::internal {
 namespace {
@@ -8,7 +11,8 @@ namespace {
 // Outcomes of one recursive step. The two abort values stop retries early:
 // once a '*' runs out of text nothing shorter can match (abort all), and a
 // single '*' that reaches a '/' can only be helped by an outer '**'.
-enum Outcome { kMatch, kNoMatch, kAbortAll, kAbortToStarStar };
+// kGaveUp is no answer: the match ran out of budget or was asked to stop.
+enum Outcome : std::uint8_t { kMatch, kNoMatch, kAbortAll, kAbortToStarStar, kGaveUp };
 
 using Byte = unsigned char;
 
@@ -88,8 +92,100 @@ bool class_matches(const Byte*& p, const Byte* end, Byte c, bool& ok) {
   return matched != negated;
 }
 
-Outcome match_from(const Byte* const pattern, const Byte* p, const Byte* const p_end, const Byte* t,
-                   const Byte* const t_end) {
+// One match: the pattern and text, and what makes a hostile pair cheap. A
+// plain run of the recursion is fast on every ordinary pattern, but a pattern
+// with many '*' can retry the same text positions exponentially often
+// ("a*a*a*a*b" against a long run of 'a'). So the plain run has a step
+// budget linear in the sizes; past it the match starts again with the star
+// loops memoized. A star loop's outcome depends only on where it starts in
+// the pattern and the text, so each (pattern position, text position) pair
+// is then worked out once, and the match costs O(pattern x text).
+struct Match {
+  const Byte* pattern;
+  const Byte* p_end;
+  const Byte* text;
+  const Byte* t_end;
+  const std::atomic<bool>* cancel;
+  std::uint64_t steps = 0;
+  std::uint64_t budget = 0;  // plain run only
+  bool memoized = false;
+  // One row per pattern position a star loop starts at, made on first use;
+  // one cell per text position (and the end), 0 while unknown, else the
+  // outcome plus one.
+  std::vector<std::vector<std::uint8_t>> rows;
+
+  std::uint8_t* cell(const Byte* p, const Byte* t) {
+    auto& row = rows[static_cast<std::size_t>(p - pattern)];
+    if (row.empty()) row.assign(static_cast<std::size_t>(t_end - text) + 1, 0);
+    return &row[static_cast<std::size_t>(t - text)];
+  }
+
+  // Counts a step; false when the match must give up: over budget on the
+  // plain run, or asked to stop.
+  bool step() {
+    ++steps;
+    if (!memoized) return steps <= budget;
+    return (steps & 1023) != 0 || !cancel || !cancel->load(std::memory_order_relaxed);
+  }
+};
+
+Outcome match_from(Match& m, const Byte* p, const Byte* t);
+
+// The retries of a '*' (or '**' with `match_slash`) whose run ends just
+// before `p`, from text position `t` on.
+Outcome star_loop(Match& m, const Byte* p, const Byte* t, bool match_slash) {
+  const Byte* const t_end = m.t_end;
+  const Byte* const first = t;
+  Outcome result;
+  bool decided_at_t = true;  // false when `result` does not hold for `t` itself
+  while (true) {
+    if (m.memoized) {
+      if (const std::uint8_t known = *m.cell(p, t)) {
+        result = static_cast<Outcome>(known - 1);
+        break;
+      }
+    }
+    if (!m.step()) return kGaveUp;
+    if (t == t_end) {
+      result = kAbortAll;
+      break;
+    }
+    if (!is_glob_special(*p)) {
+      // Skip straight to the next occurrence of the literal that follows.
+      const Byte want = *p;
+      while (t < t_end && (match_slash || *t != '/') && *t != want) ++t;
+      if (t == t_end || *t != want) {
+        result = kNoMatch;
+        decided_at_t = false;  // from `t` itself the loop may answer otherwise
+        break;
+      }
+    }
+    const Outcome inner = match_from(m, p, t);
+    if (inner == kGaveUp) return kGaveUp;
+    if (inner != kNoMatch) {
+      if (!match_slash || inner != kAbortToStarStar) {
+        result = inner;
+        break;
+      }
+    } else if (!match_slash && *t == '/') {
+      result = kAbortToStarStar;
+      break;
+    }
+    ++t;
+  }
+  if (m.memoized) {
+    // Every position passed on the way leads to the same outcome.
+    for (const Byte* at = first; at < t; ++at) *m.cell(p, at) = static_cast<std::uint8_t>(result + 1);
+    if (decided_at_t) *m.cell(p, t) = static_cast<std::uint8_t>(result + 1);
+  }
+  return result;
+}
+
+Outcome match_from(Match& m, const Byte* p, const Byte* t) {
+  const Byte* const pattern = m.pattern;
+  const Byte* const p_end = m.p_end;
+  const Byte* const t_end = m.t_end;
+  if (!m.step()) return kGaveUp;
   for (; p < p_end; ++p, ++t) {
     Byte p_ch = *p;
     if (t == t_end && p_ch != '*') return kAbortAll;
@@ -123,8 +219,10 @@ Outcome match_from(const Byte* const pattern, const Byte* p, const Byte* const p
               p == p_end || *p == '/' || (*p == '\\' && p + 1 < p_end && p[1] == '/');
           if (starts_component && ends_component) {
             // "**/" may also match no folder at all.
-            if (p < p_end && *p == '/' && match_from(pattern, p + 1, p_end, t, t_end) == kMatch)
-              return kMatch;
+            if (p < p_end && *p == '/') {
+              const Outcome none = match_from(m, p + 1, t);
+              if (none == kMatch || none == kGaveUp) return none;
+            }
             match_slash = true;
           }
         }
@@ -140,23 +238,7 @@ Outcome match_from(const Byte* const pattern, const Byte* p, const Byte* const p
           t = static_cast<const Byte*>(slash);
           break;  // the loop consumes the slash on both sides
         }
-        while (true) {
-          if (t == t_end) break;
-          if (!is_glob_special(*p)) {
-            // Skip straight to the next occurrence of the literal that follows.
-            const Byte want = *p;
-            while (t < t_end && (match_slash || *t != '/') && *t != want) ++t;
-            if (t == t_end || *t != want) return kNoMatch;
-          }
-          const Outcome inner = match_from(pattern, p, p_end, t, t_end);
-          if (inner != kNoMatch) {
-            if (!match_slash || inner != kAbortToStarStar) return inner;
-          } else if (!match_slash && *t == '/') {
-            return kAbortToStarStar;
-          }
-          ++t;
-        }
-        return kAbortAll;
+        return star_loop(m, p, t, match_slash);
       }
     }
   }
@@ -186,10 +268,29 @@ bool is_valid_glob(std::string_view pattern) {
   return true;
 }
 
-bool glob_matches(std::string_view pattern, std::string_view text) {
+namespace {
+thread_local const std::atomic<bool>* match_cancel = nullptr;
+}  // namespace
+
+GlobCancelScope::GlobCancelScope(const std::atomic<bool>* cancel) : saved_(match_cancel) { match_cancel = cancel; }
+GlobCancelScope::~GlobCancelScope() { match_cancel = saved_; }
+
+bool glob_matches(std::string_view pattern, std::string_view text, GlobEffort effort) {
   const auto* p = reinterpret_cast<const Byte*>(pattern.data());
   const auto* t = reinterpret_cast<const Byte*>(text.data());
-  return match_from(p, p, p + pattern.size(), t, t + text.size()) == kMatch;
+  Match m{.pattern = p, .p_end = p + pattern.size(), .text = t, .t_end = t + text.size(), .cancel = match_cancel};
+  // Enough for any ordinary pattern, whose retries stay near one pass over
+  // the text per '*'.
+  m.budget = effort == GlobEffort::plain ? UINT64_MAX : 64 + 8 * (pattern.size() + text.size());
+  Outcome outcome = kGaveUp;
+  if (effort != GlobEffort::memoized) outcome = match_from(m, p, t);
+  if (outcome == kGaveUp && !(m.cancel && m.cancel->load(std::memory_order_relaxed))) {
+    m.memoized = true;
+    m.steps = 0;
+    m.rows.resize(pattern.size() + 1);
+    outcome = match_from(m, p, t);
+  }
+  return outcome == kMatch;
 }
 
 }  // namespace tallyra::internal

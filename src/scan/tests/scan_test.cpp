@@ -1,8 +1,11 @@
 #include "scan/scan.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,6 +147,45 @@ TEST(ScanDirectory, SymbolicLinksFollowTheSetting) {
   const auto followed = scan_map(tree, tree.path("p"), with({}, true));
   EXPECT_EQ(keys(followed), (std::vector<std::string>{"p/a.py", "p/link.py"}));
   EXPECT_EQ(followed.at("p/link.py").lines, 1u);
+}
+
+// Writes `name` in the folder `depth` levels down a chain of "d" folders.
+void write_at_depth(const std::string& chain, int depth, const char* name, std::string_view text) {
+  int at = ::open(chain.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < depth && at >= 0; ++level) {
+    const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(at);
+    at = next;
+  }
+  ASSERT_GE(at, 0);
+  const int fd = ::openat(at, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ::close(at);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(fd);
+}
+
+// A chain of 3,000 folders: its deep half lies past the longest path the
+// system opens. Every file is counted, and a deep ignore file still applies.
+TEST(ScanDirectory, FilesDeeperThanThePathLimitAreCounted) {
+  TempTree tree;
+  ASSERT_GT(tree.deep_chain("chain", 3000, 100), static_cast<std::size_t>(PATH_MAX));
+  write_at_depth(tree.path("chain"), 2850, ".ignore", "f2900.py\n");
+
+  std::map<std::size_t, std::uint64_t> lines_at;  // depth to lines
+  for (const auto& stats : scan_directory(tree.path("chain"), with({}))) {
+    const std::size_t name = stats.path.rfind("/f");
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t depth = std::stoul(stats.path.substr(name + 2));
+    std::string expected_path = tree.path("chain");
+    for (std::size_t level = 0; level < depth; ++level) expected_path += "/d";
+    EXPECT_EQ(stats.path, expected_path + "/f" + std::to_string(depth) + ".py");
+    lines_at[depth] = stats.lines;
+  }
+  std::map<std::size_t, std::uint64_t> expected;
+  for (std::size_t depth = 100; depth <= 3000; depth += 100)
+    if (depth != 2900) expected[depth] = depth;
+  EXPECT_EQ(lines_at, expected);
 }
 
 TEST(ScanDirectory, KeepsWalkOrderAcrossManyFiles) {

@@ -126,8 +126,35 @@ TEST(Walker, FollowsLinksOnlyWhenAsked) {
   tree.symlink("..", "real/loop");  // points back at an ancestor
 
   EXPECT_EQ(walk_set(tree.path("real")), (std::set<std::string>{"a.rs"}));
-  EXPECT_EQ(walk_set(tree.path("real"), {.follow_links = true, .prune_folder = {}}),
-            (std::set<std::string>{"a.rs", "link.rs", "linked_dir/o.rs", "loop/outside/o.rs"}));
+  // "outside" is reached through "linked_dir" and through "loop": walked
+  // once, by whichever the listing gives first; "loop/real" is the root again.
+  const auto followed = walk_relative(tree.path("real"), {.follow_links = true, .prune_folder = {}});
+  const std::set<std::string> once(followed.begin(), followed.end());
+  EXPECT_EQ(followed.size(), 3u) << ::testing::PrintToString(followed);
+  EXPECT_TRUE(once.contains("a.rs") && once.contains("link.rs"));
+  EXPECT_NE(once.contains("linked_dir/o.rs"), once.contains("loop/outside/o.rs"));
+}
+
+// Folders d0 ... d15, each with a file and two links to the next: 2^15 paths
+// lead to the last folder, which is still walked once.
+TEST(Walker, LinksThatFanOutReachEachFolderOnce) {
+  TempTree tree;
+  constexpr int kFolders = 16;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::string folder = "d" + std::to_string(i);
+    tree.write(folder + "/f" + std::to_string(i) + ".rs");
+    if (i + 1 < kFolders) {
+      tree.symlink("../d" + std::to_string(i + 1), folder + "/left");
+      tree.symlink("../d" + std::to_string(i + 1), folder + "/right");
+    }
+  }
+  const auto files = walk_relative(tree.path("d0"), {.follow_links = true, .prune_folder = {}});
+  std::set<std::string> names;
+  for (const auto& file : files) names.insert(file.substr(file.rfind('/') + 1));
+  EXPECT_EQ(files.size(), static_cast<std::size_t>(kFolders));
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(kFolders));
+  // Without following links only the root's own file is there.
+  EXPECT_EQ(walk_relative(tree.path("d0")), (std::vector<std::string>{"f0.rs"}));
 }
 
 TEST(Walker, RootsThatAreFilesOrLinks) {
