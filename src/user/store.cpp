@@ -61,7 +61,7 @@ Result<std::string> printable(const Json& document) {
   return text;
 }
 
-bool is_regular_file(const fs::path& path) {
+bool is_plain_file(const fs::path& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
@@ -73,7 +73,7 @@ LoadFailure failure_of(const Result<Json>& stored) { return stored ? LoadFailure
 
 // Keeps a document that exists but did not load before it is written over.
 Status keep_unreadable(const fs::path& path, const LoadFailure& failure) {
-  if (failure.empty() || !is_regular_file(path)) return ok_status();
+  if (failure.empty() || !is_plain_file(path)) return ok_status();
   auto kept = keep_copy(path, "damaged");
   if (!kept) {
     return Error{"Failed to write storage: could not keep the unreadable " + path.filename().string() +
