@@ -126,7 +126,8 @@ Status save_document(std::string_view key, DocumentShape shape, const Json& docu
   return write_locked(*path, failure_of(load_from(*path, shape)), *text);
 }
 
-Status update_document(std::string_view key, DocumentShape shape, const DocumentChange& change) {
+Status update_document(std::string_view key, DocumentShape shape, const DocumentChange& change,
+                       KeepPrevious keep_previous) {
   auto path = storage_path(key);
   if (!path) return Error{path.error()};
   auto held = lock(*path);
@@ -138,6 +139,12 @@ Status update_document(std::string_view key, DocumentShape shape, const Document
   if (!*changed) return ok_status();
   auto text = printable(**changed);
   if (!text) return Error{text.error()};
+  if (failure.empty() && keep_previous.wanted && *keep_previous.wanted && is_plain_file(*path)) {
+    auto kept = keep_copy(*path, keep_previous.label);
+    if (!kept) return Error{"Failed to write storage: could not keep the previous " + path->filename().string() +
+                            ": " + kept.error()};
+    std::fprintf(stderr, "tallyra: %s is replaced; the previous one is kept in %s\n", path->c_str(), kept->c_str());
+  }
   return write_locked(*path, failure, *text);
 }
 

@@ -70,6 +70,16 @@ using DocumentChange = std::function<Result<std::optional<Json>>(Result<Json> st
 // is how every read-modify-write of a stored document must be done. `change`
 // runs with the lock held: keep it to in-memory work and never call the store
 // for the same key from it (that would deadlock).
-Status update_document(std::string_view key, DocumentShape shape, const DocumentChange& change);
+//
+// With `keep_previous`, a readable document that is about to be replaced is
+// kept beside it the same way, under the label `keep_previous.label`, when
+// `*keep_previous.wanted` is true once `change` has run (the change decides,
+// for instance when it drops entries the user saved).
+struct KeepPrevious {
+  std::string_view label;
+  const bool* wanted = nullptr;
+};
+Status update_document(std::string_view key, DocumentShape shape, const DocumentChange& change,
+                       KeepPrevious keep_previous = {});
 
 }  // namespace tallyra

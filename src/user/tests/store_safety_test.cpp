@@ -196,7 +196,9 @@ TEST_F(UnloadableSave, DeeperThanALoadReadsIsRefused) {
       {"one level deeper through an update",
        [&] {
          return update_document("local_projects", DocumentShape::kList,
-                                [&](Result<Json>) -> Result<std::optional<Json>> { return Json::array({deep}); });
+                                [&](Result<Json>) -> Result<std::optional<Json>> {
+                                  return std::optional<Json>(Json::array({deep}));
+                                });
        },
        false},
   };
@@ -206,7 +208,9 @@ TEST_F(UnloadableSave, DeeperThanALoadReadsIsRefused) {
     const Status saved = c.save();
     EXPECT_EQ(saved ? std::string("saved") : saved.error(), c.saved ? "saved" : refused) << c.name;
     EXPECT_EQ(read_document("local_projects") != "<missing>", c.saved) << c.name;
-    if (c.saved) EXPECT_TRUE(load_document("local_projects", DocumentShape::kList)) << c.name;
+    if (c.saved) {
+      EXPECT_TRUE(load_document("local_projects", DocumentShape::kList)) << c.name;
+    }
   }
 }
 
