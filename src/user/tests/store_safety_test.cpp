@@ -74,7 +74,9 @@ TEST_F(DamagedDocument, IsKeptBesideItselfBeforeAWriteReplacesIt) {
       fs::remove_all(store_folder(), ignored);
       const std::string damaged = damage.make(writer.good);
       write_document(writer.key, damaged);
-      if (*writer.load_command) EXPECT_EQ(outcome(call(writer.load_command, writer.load_args)), writer.loaded);
+      if (*writer.load_command) {
+        EXPECT_EQ(outcome(call(writer.load_command, writer.load_args)), writer.loaded);
+      }
       EXPECT_TRUE(kept_copies(store_folder(), writer.key).empty()) << "a load keeps nothing";
 
       ::testing::internal::CaptureStderr();
