@@ -1,5 +1,6 @@
 // Entry point: the window by default, browser mode, the command-line door,
 // help and version.
+#include <signal.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -48,6 +49,10 @@ int serve(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) must fail with EFBIG, which
+  // the store answers as its write error after removing its temporary file,
+  // rather than kill the program in the middle of a save.
+  signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty()) {
     if (args[0] == "--help" || args[0] == "-h") {

@@ -47,6 +47,8 @@ Result<Json> parse_json(std::string_view text) {
   }
 }
 
+bool nests_deeper_than(std::string_view text, int limit) { return exceeds_depth(text, limit); }
+
 Result<std::string> to_compact_json(const Json& value) {
   try {
     return value.dump();

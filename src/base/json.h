@@ -19,6 +19,11 @@ inline constexpr int kMaxJsonDepth = 128;
 // deeper than kMaxJsonDepth. Never recurses per nesting level.
 Result<Json> parse_json(std::string_view text);
 
+// True when the brackets of `text` (outside strings) nest deeper than
+// `limit`: the nesting check of parse_json, for writers that must not produce
+// what it would refuse.
+bool nests_deeper_than(std::string_view text, int limit);
+
 // Compact form; doubles in shortest round-trip form. Fails on text that is not
 // valid UTF-8 with the serialiser's message.
 Result<std::string> to_compact_json(const Json& value);

@@ -71,11 +71,13 @@ Admission admit(const RequestFacts& request, const ServerIdentity& server) {
     return Admission::method_not_allowed;
 
   auto matches = [&](const std::optional<std::string_view>& t) { return t && same_token(*t, server.token); };
+  const bool cookie_ok =
+      !server.page_cookie.empty() && request.page_cookie && same_token(*request.page_cookie, server.page_cookie);
   // The bridge's calls carry the header, which a page of another site cannot
   // send here without the browser asking first.
   const bool token_ok =
       api ? matches(request.token_header)
-          : matches(request.token_header) || matches(request.token_query) || matches(request.token_cookie);
+          : matches(request.token_header) || matches(request.token_query) || cookie_ok;
   return token_ok ? Admission::allow : Admission::unauthorized;
 }
 

@@ -19,7 +19,7 @@ struct RequestFacts {
   std::optional<std::string_view> origin = std::nullopt;
   std::optional<std::string_view> token_header = std::nullopt;  // X-Tallyra-Token
   std::optional<std::string_view> token_query = std::nullopt;   // ?token= of the page's address
-  std::optional<std::string_view> token_cookie = std::nullopt;  // set when the page was first opened
+  std::optional<std::string_view> page_cookie = std::nullopt;   // set when the page was first opened
 };
 
 enum class Admission {
@@ -29,16 +29,22 @@ enum class Admission {
   method_not_allowed,  // 405
 };
 
+// Two secrets, both random per run. The token opens everything and travels
+// in the page's address and in the bridge's header only. The page cookie
+// opens the page's assets only: cookies are not kept apart by port, so any
+// other service on 127.0.0.1 that the browser visits receives it, and it must
+// not open the bridge.
 struct ServerIdentity {
   std::string_view token;
+  std::string_view page_cookie = {};
 };
 
 inline constexpr std::string_view kTokenHeader = "X-Tallyra-Token";
-inline constexpr std::string_view kTokenCookie = "tallyra_token";
+inline constexpr std::string_view kPageCookie = "tallyra_page";
 
 // True for the bridge's endpoints (/api/...), which only accept POST with the
-// token header; assets accept GET/HEAD with the token from any of the three
-// places.
+// token header; assets accept GET/HEAD with the token (header or address) or
+// the page cookie.
 bool is_api_path(std::string_view path);
 
 Admission admit(const RequestFacts& request, const ServerIdentity& server);

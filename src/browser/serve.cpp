@@ -84,6 +84,7 @@ struct Server {
   asio::thread_pool* shell_workers;
   FsScope* scope;
   std::string token;
+  std::string page_cookie;  // opens the assets only (request_checks.h)
   uint16_t port = 0;
   ProgressStreams* progress = nullptr;
 };
@@ -201,9 +202,10 @@ void answer_asset(Server& server, SoupServerMessage* message, std::string_view p
   if (!asset) return set_text(message, SOUP_STATUS_NOT_FOUND, "text/plain", "not found\n");
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   if (token_in_query) {
-    // Later requests of the page (scripts, styles) carry the token this way.
+    // Later requests of the page (scripts, styles) are admitted by this
+    // cookie, which is not the token: it opens no bridge call.
     const std::string cookie =
-        std::string(kTokenCookie) + "=" + server.token + "; Path=/; HttpOnly; SameSite=Strict";
+        std::string(kPageCookie) + "=" + server.page_cookie + "; Path=/; HttpOnly; SameSite=Strict";
     soup_message_headers_append(headers, "Set-Cookie", cookie.c_str());
   }
   soup_message_headers_replace(headers, "Content-Type", asset->mime_type.c_str());
@@ -237,9 +239,9 @@ bool refused(Server& server, SoupServerMessage* message, const char* path, GHash
       .origin = header(headers, "Origin"),
       .token_header = header(headers, std::string(kTokenHeader).c_str()),
       .token_query = query_token ? std::optional<std::string_view>(query_token) : std::nullopt,
-      .token_cookie = cookie_header ? cookie_value(*cookie_header, kTokenCookie) : std::nullopt,
+      .page_cookie = cookie_header ? cookie_value(*cookie_header, kPageCookie) : std::nullopt,
   };
-  switch (admit(facts, {server.token})) {
+  switch (admit(facts, {server.token, server.page_cookie})) {
     case Admission::unauthorized:
       set_text(message, SOUP_STATUS_UNAUTHORIZED, "text/plain", "refused: missing or wrong token\n");
       return true;
@@ -297,7 +299,7 @@ int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
   FsScope scope;
   allow_default_trees(scope);
   ProgressStreams streams;
-  Server server{&dispatcher, &shell_workers, &scope, random_token(), 0, &streams};
+  Server server{&dispatcher, &shell_workers, &scope, random_token(), random_token(), 0, &streams};
 
   // Ready for the stop signals before anyone learns the address.
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);

@@ -171,11 +171,21 @@ Answer auto_scan_projects_command(const CallContext& call) {
   if (is_cancelled(call.progress)) return Error{kCancelled};
   // Merged and saved under the project list's lock, so that a project saved
   // meanwhile by another call keeps its name.
+  // The list is replaced whole, so a stored project that was not found is
+  // removed; the previous list is then kept beside it, recoverable by hand.
   Json merged;
-  const Status saved = update_project_list([&](Json stored) -> Result<std::optional<Json>> {
-    merged = merge_with_stored(discovered, stored);
-    return std::optional<Json>(merged);
-  });
+  bool drops_projects = false;
+  const Status saved = update_project_list(
+      [&](Json stored) -> Result<std::optional<Json>> {
+        merged = merge_with_stored(discovered, stored);
+        std::unordered_set<std::string> kept_ids;
+        for (const Json& project : merged) kept_ids.insert(project_id_of(project));
+        for (const Json& project : stored) {
+          if (!kept_ids.contains(project_id_of(project))) drops_projects = true;
+        }
+        return std::optional<Json>(merged);
+      },
+      KeepPrevious{"before-auto-scan", &drops_projects});
   if (!saved) return Error{saved.error()};
   return merged;
 }

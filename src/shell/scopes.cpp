@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <regex>
 #include <system_error>
 
@@ -109,6 +113,52 @@ Result<fs::path> FsScope::check(std::string_view op, std::string_view path) cons
   if (!allowed)
     return Error{std::string(op) + " not allowed: path '" + std::string(path) + "' is outside the file-system scope"};
   return std::move(*resolved);
+}
+
+namespace {
+
+// An allowed folder itself, opened without following any link on its way
+// (it was canonical when allowed, so a link there now is a change).
+int open_allowed_folder(const fs::path& folder) {
+  open_how how{};
+  how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  for (;;) {
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how);
+    if (fd < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return static_cast<int>(fd);
+  }
+}
+
+}  // namespace
+
+Result<ScopedPath> FsScope::locate(std::string_view op, std::string_view path) const {
+  auto resolved = check(op, path);
+  if (!resolved) return Error{resolved.error()};
+  fs::path base;
+  std::string rest;
+  bool no_links = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto tree = std::find_if(trees_.begin(), trees_.end(), [&](const fs::path& t) { return is_within(*resolved, t); });
+    if (tree != trees_.end()) {
+      base = *tree;
+      rest = resolved->lexically_relative(*tree).string();
+      if (rest.empty()) rest = ".";
+    } else {
+      base = resolved->parent_path();
+      rest = resolved->filename().string();
+      no_links = true;
+    }
+  }
+  const int fd = open_allowed_folder(base);
+  if (fd < 0) {
+    const int code = errno;
+    if (code == ELOOP || code == EXDEV)
+      return Error{std::string(op) + " not allowed: path '" + std::string(path) + "' is outside the file-system scope"};
+    return Error{std::string(op) + " failed: " + std::generic_category().message(code)};
+  }
+  return ScopedPath{FileDescriptor(fd), std::move(rest), no_links};
 }
 
 void allow_default_trees(FsScope& scope) {

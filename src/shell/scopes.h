@@ -10,6 +10,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "shell/scoped_files.h"
 
 namespace tallyra {
 
@@ -44,6 +45,11 @@ class FsScope {
   // The canonical form of `path` when the scope allows it, else a refusal
   // naming the operation.
   Result<std::filesystem::path> check(std::string_view op, std::string_view path) const;
+  // Where an allowed `path` lies, for operations that must stay inside the
+  // scope even if the folders change after this check (scoped_files.h):
+  // beneath the allowed tree that holds it, or as an allowed file on its
+  // own. Refused as check() refuses.
+  Result<ScopedPath> locate(std::string_view op, std::string_view path) const;
 
  private:
   mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "shell/shell_ops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "text/utf8.h"
 #include "shell/base64.h"
 #include "shell/launcher.h"
 
@@ -27,23 +29,27 @@ Error os_failure(const ShellRequest& request, std::string_view cause) {
   return Error{request.op + " failed: " + std::string(cause)};
 }
 
-Result<fs::path> scoped_path(const ShellEnv& env, const ShellRequest& request) {
+Result<ScopedPath> scoped_path(const ShellEnv& env, const ShellRequest& request) {
   auto path = string_param(request, "path");
   if (!path) return Error{path.error()};
-  return env.scope->check(request.op, *path);
+  return env.scope->locate(request.op, *path);
+}
+
+// The failure of a scoped open: a refusal when the path led out of its
+// folder meanwhile (a folder swapped for a link), else the system's reason.
+Error scoped_failure(const ShellRequest& request, const ScopedPath& path, int code) {
+  if (left_the_scope(path, code)) {
+    const auto shown = request.params.find("path");
+    return Error{request.op + " not allowed: path '" + shown->get<std::string>() +
+                 "' is outside the file-system scope"};
+  }
+  return os_failure(request, std::strerror(code));
 }
 
 // The read operations answer with the whole file as one JSON string (base64
 // for bytes) that travels to the page: past this size a call would hold
 // several copies of a file of any size in memory.
 constexpr off_t kMaxReadBytes = 64 << 20;
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // Only regular files are read or written: opening a named pipe waits for its
 // other end, and a device can block or never end, either of which would hold
@@ -66,17 +72,17 @@ Result<bool> append_param(const ShellRequest& request) {
   return it->get<bool>();
 }
 
-Answer write_file(const ShellRequest& request, const fs::path& path, std::string_view contents, bool append) {
-  const Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0), 0666)};
-  if (file.fd < 0) {
+Answer write_file(const ShellRequest& request, const ScopedPath& path, std::string_view contents, bool append) {
+  const Opened file = open_scoped(path, O_WRONLY | O_CREAT | O_NONBLOCK | (append ? O_APPEND : 0), 0666);
+  if (file.error) {
     // A named pipe without a reader refuses a non-blocking open.
-    if (errno == ENXIO) return os_failure(request, "not a regular file");
-    return os_failure(request, std::strerror(errno));
+    if (file.error == ENXIO) return os_failure(request, "not a regular file");
+    return scoped_failure(request, path, file.error);
   }
-  if (auto regular = check_regular(request, file.fd); !regular) return Error{regular.error()};
-  if (!append && ::ftruncate(file.fd, 0) != 0) return os_failure(request, std::strerror(errno));
+  if (auto regular = check_regular(request, file.fd.get()); !regular) return Error{regular.error()};
+  if (!append && ::ftruncate(file.fd.get(), 0) != 0) return os_failure(request, std::strerror(errno));
   while (!contents.empty()) {
-    const ssize_t written = ::write(file.fd, contents.data(), contents.size());
+    const ssize_t written = ::write(file.fd.get(), contents.data(), contents.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return os_failure(request, std::strerror(errno));
@@ -86,17 +92,17 @@ Answer write_file(const ShellRequest& request, const fs::path& path, std::string
   return Json(nullptr);
 }
 
-Result<std::string> read_file(const ShellRequest& request, const fs::path& path) {
-  const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) return os_failure(request, std::strerror(errno));
-  auto size = check_regular(request, file.fd);
+Result<std::string> read_file(const ShellRequest& request, const ScopedPath& path) {
+  const Opened file = open_scoped(path, O_RDONLY | O_NONBLOCK);
+  if (file.error) return scoped_failure(request, path, file.error);
+  auto size = check_regular(request, file.fd.get());
   if (!size) return Error{size.error()};
   const Error too_large = os_failure(request, "larger than " + std::to_string(kMaxReadBytes >> 20) + " MiB");
   if (*size > kMaxReadBytes) return too_large;
   std::string contents;
   char buffer[65536];
   while (true) {
-    const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(file.fd.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       return os_failure(request, std::strerror(errno));
@@ -109,45 +115,60 @@ Result<std::string> read_file(const ShellRequest& request, const fs::path& path)
   return contents;
 }
 
-Answer read_dir(const ShellRequest& request, const fs::path& path) {
-  std::error_code ec;
-  fs::directory_iterator it(path, ec);
-  if (ec) return os_failure(request, ec.message());
-  std::vector<fs::directory_entry> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return os_failure(request, ec.message());
-    entries.push_back(*it);
+struct ListedEntry {
+  std::string name;
+  unsigned char type;  // DT_* of the entry itself, never of what a link points at
+};
+
+Answer read_dir(const ShellRequest& request, const ScopedPath& path) {
+  Opened folder = open_scoped(path, O_RDONLY | O_DIRECTORY);
+  if (folder.error) return scoped_failure(request, path, folder.error);
+  DIR* dir = ::fdopendir(folder.fd.get());
+  if (!dir) return os_failure(request, std::strerror(errno));
+  folder.fd.release();  // now closed by closedir
+  std::vector<ListedEntry> entries;
+  errno = 0;
+  while (const dirent* item = ::readdir(dir)) {
+    const std::string name = item->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = item->d_type;
+    if (type == DT_UNKNOWN) {
+      struct stat info {};
+      if (::fstatat(::dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
+    }
+    entries.push_back({name, type});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  const int code = errno;
+  ::closedir(dir);
+  if (code != 0) return os_failure(request, std::strerror(code));
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   Json listing = Json::array();
   for (const auto& entry : entries) {
-    // The entry itself, not what a link points at: a link may lead out of scope.
-    const auto type = entry.symlink_status(ec).type();
-    listing.push_back({{"name", entry.path().filename().string()},
-                       {"isDirectory", type == fs::file_type::directory},
-                       {"isFile", type == fs::file_type::regular},
-                       {"isSymlink", type == fs::file_type::symlink}});
+    // A name that is not UTF-8 cannot travel as a JSON string, and a name
+    // changed on the way would name another file.
+    if (!is_valid_utf8(entry.name)) return os_failure(request, "a name in the folder is not valid UTF-8");
+    listing.push_back({{"name", entry.name},
+                       {"isDirectory", entry.type == DT_DIR},
+                       {"isFile", entry.type == DT_REG},
+                       {"isSymlink", entry.type == DT_LNK}});
   }
   return listing;
 }
 
-Answer make_dir(const ShellRequest& request, const fs::path& path) {
+Answer make_dir(const ShellRequest& request, const ScopedPath& path) {
   auto recursive = request.params.find("recursive");
-  std::error_code ec;
-  if (recursive != request.params.end() && recursive->is_boolean() && recursive->get<bool>()) {
-    fs::create_directories(path, ec);
-  } else if (!fs::create_directory(path, ec) && !ec) {
-    ec = std::make_error_code(std::errc::file_exists);
-  }
-  if (ec) return os_failure(request, ec.message());
+  const bool all = recursive != request.params.end() && recursive->is_boolean() && recursive->get<bool>();
+  if (const int code = make_scoped_folders(path, all); code != 0) return scoped_failure(request, path, code);
   return Json(nullptr);
 }
 
-bool browser_refuses(std::string_view op) {
-  // The page offers a path field and browser downloads instead.
-  return is_window_op(op) || op == "fs.write_text" || op == "fs.write_bytes";
-}
+// Browser mode offers only what the page calls there, which is nothing but
+// the host's description: folders are typed into a path field and saves are
+// browser downloads. Reading, listing or creating files below the home
+// folder, opening targets and starting programs would serve no view and only
+// widen what a stolen token opens.
+bool browser_offers(std::string_view op) { return op == "host.info"; }
 
 }  // namespace
 
@@ -157,7 +178,7 @@ bool is_window_op(std::string_view op) {
 
 Answer run_shell_op(const ShellEnv& env, const ShellRequest& request) {
   const std::string& op = request.op;
-  if (env.mode == HostMode::browser && browser_refuses(op)) return Error{op + " is not available in browser mode"};
+  if (env.mode == HostMode::browser && !browser_offers(op)) return Error{op + " is not available in browser mode"};
 
   if (op == "host.info") return Json{{"mode", env.mode == HostMode::window ? "window" : "browser"}};
 
@@ -215,6 +236,7 @@ Answer run_shell_op(const ShellEnv& env, const ShellRequest& request) {
   auto read = read_file(request, *path);
   if (!read) return Error{read.error()};
   if (op == "fs.read_bytes") return Json(base64_encode(*read));
+  if (!is_valid_utf8(*read)) return os_failure(request, "the file is not valid UTF-8 text");
   return Json(std::move(*read));
 }
 

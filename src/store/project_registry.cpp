@@ -22,12 +22,12 @@ Json load_project_list() {
   return stored ? std::move(*stored) : Json::array();
 }
 
-Status save_project_list(const Json& list) { return save_document(kProjectListKey, list); }
+Status save_project_list(const Json& list) { return save_document(kProjectListKey, DocumentShape::kList, list); }
 
-Status update_project_list(const ProjectListChange& change) {
-  return update_document(kProjectListKey, DocumentShape::kList, [&change](Result<Json> stored) {
-    return change(stored ? std::move(*stored) : Json::array());
-  });
+Status update_project_list(const ProjectListChange& change, KeepPrevious keep_previous) {
+  return update_document(
+      kProjectListKey, DocumentShape::kList,
+      [&change](Result<Json> stored) { return change(stored ? std::move(*stored) : Json::array()); }, keep_previous);
 }
 
 Json find_project(const std::string& id) {

@@ -8,6 +8,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "store/store.h"
 
 namespace tallyra {
 
@@ -29,7 +30,7 @@ Status save_project_list(const Json& list);
 // every writer that merges into the list, such as the auto scan, so that no
 // concurrent upsert or delete is lost.
 using ProjectListChange = std::function<Result<std::optional<Json>>(Json list)>;
-Status update_project_list(const ProjectListChange& change);
+Status update_project_list(const ProjectListChange& change, KeepPrevious keep_previous = {});
 
 // The registry operations behind the commands.
 Json find_project(const std::string& id);        // first match, or null

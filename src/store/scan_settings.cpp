@@ -1,5 +1,8 @@
 #include "store/scan_settings.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "base/command.h"
 #include "store/store.h"
 
@@ -51,6 +54,16 @@ Status read_array(const Json& array, ScanSettings& settings) {
   return ok_status();
 }
 
+// A configuration folder the user keeps read-only refuses the first save of
+// the defaults; that is no fault, since there is no document to lose and the
+// defaults hold all the same.
+bool refused_as_read_only(const std::string& message) {
+  for (int code : {EACCES, EPERM, EROFS}) {
+    if (message.ends_with(": " + std::generic_category().message(code))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ScanSettings default_scan_settings() {
@@ -99,12 +112,12 @@ Result<ScanSettings> load_scan_settings() {
                                    }
                                    return std::optional<Json>(scan_settings_to_json(answer));
                                  });
-  if (!updated) return Error{updated.error()};
+  if (!updated && !refused_as_read_only(updated.error())) return Error{updated.error()};
   return answer;
 }
 
 Status save_scan_settings(const ScanSettings& settings) {
-  return save_document(kKey, scan_settings_to_json(settings));
+  return save_document(kKey, DocumentShape::kScanSettings, scan_settings_to_json(settings));
 }
 
 }  // namespace tallyra

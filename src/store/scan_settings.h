@@ -29,7 +29,9 @@ Result<ScanSettings> scan_settings_from_json(const Json& value);
 Json scan_settings_to_json(const ScanSettings& settings);
 
 // Reads the stored settings; writes and answers the defaults when no usable
-// document exists. Fails only when saving the defaults fails. A usable
+// document exists. Fails only when saving the defaults fails for another
+// reason than a read-only configuration folder (permission denied, read-only
+// file system), where the defaults are answered unsaved. A usable
 // document is never rewritten, and the fallback runs under the document's
 // lock after a second look, so a concurrent update_scan_settings is never
 // overwritten by the defaults. Safe to call from any thread.

@@ -6,7 +6,8 @@ namespace tallyra {
 namespace {
 
 constexpr std::string_view kToken = "0123456789abcdef0123456789abcdef";
-constexpr ServerIdentity kServer{kToken};
+constexpr std::string_view kPageSecret = "fedcba9876543210fedcba9876543210";
+constexpr ServerIdentity kServer{kToken, kPageSecret};
 
 TEST(BrowserModeAdmission, OnlyOurOwnPageGetsIn) {
   using A = Admission;
@@ -23,6 +24,9 @@ TEST(BrowserModeAdmission, OnlyOurOwnPageGetsIn) {
       {"call with wrong token", {"POST", "/api/invoke", host, std::nullopt, wrong}, A::unauthorized},
       {"call with empty token", {"POST", "/api/invoke", host, std::nullopt, ""}, A::unauthorized},
       {"call with token only in cookie", {"POST", "/api/invoke", host, {}, {}, {}, kToken}, A::unauthorized},
+      {"call with the page cookie", {"POST", "/api/invoke", host, {}, {}, {}, kPageSecret}, A::unauthorized},
+      {"call with the page cookie as header", {"POST", "/api/shell", host, {}, kPageSecret}, A::unauthorized},
+      {"progress with the page cookie", {"POST", "/api/progress", host, {}, {}, {}, kPageSecret}, A::unauthorized},
       {"call with token only in query", {"POST", "/api/invoke", host, {}, {}, kToken}, A::unauthorized},
       {"rebound host name", {"POST", "/api/invoke", "evil.example:1421", std::nullopt, kToken}, A::forbidden},
       {"rebound host, no port", {"POST", "/api/invoke", "evil.example", std::nullopt, kToken}, A::forbidden},
@@ -40,13 +44,17 @@ TEST(BrowserModeAdmission, OnlyOurOwnPageGetsIn) {
       {"origin with suffix", {"POST", "/api/invoke", host, "http://127.0.0.1:1421.evil", kToken}, A::forbidden},
       {"GET on the bridge", {"GET", "/api/invoke", host, std::nullopt, kToken}, A::method_not_allowed},
       {"page with query token", {"GET", "/", host, {}, {}, kToken}, A::allow},
-      {"asset with cookie", {"GET", "/assets/app.js", "LOCALHOST:1421", {}, {}, {}, kToken}, A::allow},
+      {"asset with the page cookie", {"GET", "/assets/app.js", "LOCALHOST:1421", {}, {}, {}, kPageSecret}, A::allow},
+      {"asset with the token as cookie", {"GET", "/assets/app.js", host, {}, {}, {}, kToken}, A::unauthorized},
+      {"asset with an empty cookie", {"GET", "/assets/app.js", host, {}, {}, {}, ""}, A::unauthorized},
       {"page without token", {"GET", "/", host}, A::unauthorized},
       {"page with wrong cookie", {"GET", "/", host, {}, {}, {}, wrong}, A::unauthorized},
       {"page from foreign host", {"GET", "/", "evil.example:1421", {}, {}, kToken}, A::forbidden},
       {"POST to a page", {"POST", "/", host, {}, {}, kToken}, A::method_not_allowed},
   };
   for (const auto& c : cases) EXPECT_EQ(admit(c.request, kServer), c.expected) << c.name;
+  // A server without a page cookie admits no cookie at all.
+  EXPECT_EQ(admit({"GET", "/", host, {}, {}, {}, ""}, ServerIdentity{kToken}), A::unauthorized);
 }
 
 TEST(BrowserModeAdmission, BodiesAreJudgedBeforeTheyAreRead) {

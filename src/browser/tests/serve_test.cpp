@@ -57,8 +57,9 @@ class BrowserMode : public ::testing::Test {
 };
 
 TEST_F(BrowserMode, RefusedRequestsRunNothing) {
-  const std::string made = *home / "made";
-  const std::string mkdir = R"({"op":"fs.mkdir","path":")" + made + R"("})";
+  // A call that leaves a trace: the first save creates the project list.
+  const fs::path made = *home / ".config/tallyra/local_projects.json";
+  const std::string upsert = R"({"command":"upsert_project","args":{"project":{"id":"made"}}})";
   const std::string own_host = "Host: " + host() + "\r\n";
   const std::string good_token = "X-Tallyra-Token: " + token + "\r\n";
   const struct {
@@ -69,18 +70,20 @@ TEST_F(BrowserMode, RefusedRequestsRunNothing) {
       {"no token", own_host, 401},
       {"wrong token", own_host + "X-Tallyra-Token: " + std::string(32, '0') + "\r\n", 401},
       {"token in the query only", own_host, 401},
+      {"token in a cookie only", own_host + "Cookie: tallyra_page=" + token + "; tallyra_token=" + token + "\r\n",
+       401},
       {"rebound host", "Host: evil.example\r\n" + good_token, 403},
       {"rebound host with our port", "Host: evil.example:" + std::to_string(port) + "\r\n" + good_token, 403},
       {"foreign origin", own_host + good_token + "Origin: http://evil.example\r\n", 403},
   };
   for (const auto& c : cases) {
-    const std::string path = std::string(c.name) == "token in the query only" ? "/api/shell?token=" + token : "/api/shell";
-    EXPECT_EQ(post(path, mkdir, c.headers).status, c.status) << c.name;
+    const std::string path = std::string(c.name) == "token in the query only" ? "/api/invoke?token=" + token : "/api/invoke";
+    EXPECT_EQ(post(path, upsert, c.headers).status, c.status) << c.name;
     EXPECT_FALSE(fs::exists(made)) << c.name;
   }
-  auto allowed = post("/api/shell", mkdir, own_host + good_token + "Origin: http://" + host() + "\r\n");
+  auto allowed = post("/api/invoke", upsert, own_host + good_token + "Origin: http://" + host() + "\r\n");
   EXPECT_EQ(allowed.status, 200) << allowed.body;
-  EXPECT_TRUE(fs::is_directory(made));
+  EXPECT_TRUE(fs::is_regular_file(made));
 }
 
 TEST_F(BrowserMode, CommandsAnswerThroughTheBridge) {
@@ -96,9 +99,24 @@ TEST_F(BrowserMode, CommandsAnswerThroughTheBridge) {
   auto garbled = post("/api/invoke", "{", headers);
   EXPECT_EQ(garbled.status, 422);
 
-  auto save = post("/api/shell", R"({"op":"dialog.save"})", headers);
-  EXPECT_EQ(save.status, 422);
-  EXPECT_EQ(save.body, R"({"error":"dialog.save is not available in browser mode"})");
+  // Browser mode offers no file operation: the page needs none there.
+  const struct {
+    std::string message;
+    const char* op;
+  } refused[] = {
+      {R"({"op":"dialog.save"})", "dialog.save"},
+      {R"({"op":"fs.read_text","path":")" + (*home / ".ssh/id_ed25519") + R"("})", "fs.read_text"},
+      {R"({"op":"fs.read_dir","path":")" + home->path().string() + R"("})", "fs.read_dir"},
+      {R"({"op":"fs.mkdir","path":")" + (*home / "made") + R"("})", "fs.mkdir"},
+  };
+  for (const auto& r : refused) {
+    auto answer = post("/api/shell", r.message, headers);
+    EXPECT_EQ(answer.status, 422) << r.op;
+    EXPECT_EQ(answer.body, R"({"error":")" + std::string(r.op) + R"( is not available in browser mode"})");
+  }
+  EXPECT_FALSE(fs::exists(*home / "made"));
+  auto info = post("/api/shell", R"({"op":"host.info"})", headers);
+  EXPECT_EQ(info.body, R"({"mode":"browser"})");
 
   EXPECT_EQ(post("/api/other", "{}", headers).status, 404);
 }
@@ -111,12 +129,41 @@ TEST_F(BrowserMode, ThePageAndItsAssetsNeedTheToken) {
   auto page = get("/?token=" + token, "");
   ASSERT_EQ(page.status, 200);
   EXPECT_NE(page.headers.find("Content-Type: text/html"), std::string::npos) << page.headers;
-  EXPECT_NE(page.headers.find("Set-Cookie: tallyra_token=" + token), std::string::npos) << page.headers;
   EXPECT_NE(page.headers.find("HttpOnly"), std::string::npos);
   EXPECT_NE(page.headers.find("Referrer-Policy: no-referrer"), std::string::npos);
-  EXPECT_EQ(get("/index.html", "Cookie: tallyra_token=" + token + "\r\n").status, 200);
-  EXPECT_EQ(get("/missing.js", "Cookie: tallyra_token=" + token + "\r\n").status, 404);
-  EXPECT_EQ(get("/index.html", "Cookie: tallyra_token=" + std::string(32, 'f') + "\r\n").status, 401);
+  // The cookie is a secret of its own: other services on 127.0.0.1 receive
+  // it too, so it must not be the token.
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(page.headers, found, std::regex("Set-Cookie: tallyra_page=([0-9a-f]{32});")))
+      << page.headers;
+  const std::string cookie = found[1];
+  EXPECT_NE(cookie, token);
+  EXPECT_EQ(page.headers.find(token), std::string::npos) << "the token is not sent back";
+  EXPECT_EQ(get("/index.html", "Cookie: tallyra_page=" + cookie + "\r\n").status, 200);
+  EXPECT_EQ(get("/missing.js", "Cookie: tallyra_page=" + cookie + "\r\n").status, 404);
+  EXPECT_EQ(get("/index.html", "Cookie: tallyra_page=" + std::string(32, 'f') + "\r\n").status, 401);
+  EXPECT_EQ(get("/index.html", "Cookie: tallyra_page=" + token + "\r\n").status, 401);
+
+  // The cookie's value opens no bridge call, wherever it is put; the token
+  // header does.
+  const std::string call = R"({"command":"get_all_languages","args":{}})";
+  const std::string own_host = "Host: " + host() + "\r\n";
+  const struct {
+    const char* path;
+    std::string headers;
+    int status;
+  } calls[] = {
+      {"/api/invoke", own_host + "Cookie: tallyra_page=" + cookie + "\r\n", 401},
+      {"/api/invoke", own_host + "X-Tallyra-Token: " + cookie + "\r\n", 401},
+      {"/api/shell", own_host + "X-Tallyra-Token: " + cookie + "\r\n", 401},
+      {"/api/progress", own_host + "X-Tallyra-Token: " + cookie + "\r\n", 401},
+      {"/api/invoke", own_host + "X-Tallyra-Token: " + token + "\r\n", 200},
+  };
+  for (const auto& c : calls) {
+    // A refused request is answered at once and closed, the progress stream's too.
+    const auto answer = post(c.path, c.path == std::string("/api/invoke") ? call : R"({"op":"host.info"})", c.headers);
+    EXPECT_EQ(answer.status, c.status) << c.path << " " << c.headers;
+  }
 }
 
 TEST_F(BrowserMode, ListensOnLoopbackOnly) {

@@ -287,4 +287,6 @@ std::optional<HistoryIndex> decode_index(std::string_view bytes) {
   return index;
 }
 
+bool begins_like_an_index(std::string_view head) { return head.starts_with(kMagic); }
+
 }  // namespace tallyra

@@ -29,4 +29,9 @@ std::string encode_index(const HistoryIndex& index, const IndexStamp& stamp = {}
 // and environment.
 std::optional<HistoryIndex> decode_index(std::string_view bytes);
 
+// True when `head`, the first bytes of a file, begins as every encoded index
+// does (whatever its format version): for telling the cache's own files from
+// others.
+bool begins_like_an_index(std::string_view head);
+
 }  // namespace tallyra

@@ -6,6 +6,14 @@
 // folder is kept under a size limit by removing the entries used least
 // recently. Every failure (no folder, no space, no permission, a damaged
 // file) only means that nothing is read or kept.
+//
+// The cache folder and its "history" folder must be real folders owned by
+// the user: a symbolic link or another user's folder in their place is not
+// used (the calls run without the cache), so that nothing is written, read or
+// deleted elsewhere. They are opened without following links and every file
+// operation is relative to the opened folder. Trimming removes only files
+// with the names this program gives its entries and temporary files, regular
+// and owned by the user.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -2,6 +2,7 @@
 // is the one computed without it; and what can be reused is reused.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <future>
 #include <iterator>
 #include <limits>
+#include <map>
 
 #include "history/commands.h"
 #include "history/history_access.h"
@@ -329,6 +331,101 @@ TEST(HistoryCache, UnusableCacheFolderStillAnswers) {
     SCOPED_TRACE(folder);
     EXPECT_EQ(answers(repo.path(), cached_in(folder)), reference);
   }
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> contents_of(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& item : fs::directory_iterator(folder)) files[item.path().filename()] = read_file(item.path());
+  return files;
+}
+
+// Files that look like the cache's own: an entry's suffix, a temporary
+// file's mark, an hour old, so that trimming would take them if it went by
+// the look alone.
+void plant_lookalikes(const fs::path& folder) {
+  fs::create_directories(folder);
+  for (const char* name : {"0123456789abcdef.idx", "notes.idx", "report.tmp.1", "0123456789abcdef.idx.tmp.x.1"}) {
+    write_file((folder / name).string(), std::string(4096, 'v'));
+    fs::last_write_time(folder / name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  }
+}
+
+TEST(HistoryCache, AFolderThatIsALinkOrAnotherUsersIsNotUsed) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  const Answers reference = answers(repo.path(), {});
+  enum class Setup { kHistoryIsALink, kCacheFolderIsALink, kHistoryOfAnotherUser };
+  const struct {
+    const char* name;
+    Setup setup;
+  } cases[] = {
+      {"history folder is a link", Setup::kHistoryIsALink},
+      {"cache folder is a link", Setup::kCacheFolderIsALink},
+      {"history folder of another user", Setup::kHistoryOfAnotherUser},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.setup == Setup::kHistoryOfAnotherUser && geteuid() != 0) continue;  // only root can give it away
+    const fs::path base = fs::path(repo.scratch()) / ("case" + std::to_string(static_cast<int>(c.setup)));
+    const fs::path victim = base / "victim";
+    const fs::path cache = base / "cache";
+    plant_lookalikes(victim);
+    switch (c.setup) {
+      case Setup::kHistoryIsALink:
+        fs::create_directories(cache);
+        fs::create_directory_symlink(victim, cache / "history");
+        break;
+      case Setup::kCacheFolderIsALink:
+        fs::create_directories(victim / "history");
+        plant_lookalikes(victim / "history");
+        fs::create_directory_symlink(victim, cache);
+        break;
+      case Setup::kHistoryOfAnotherUser:
+        fs::create_directories(cache);
+        fs::rename(victim, cache / "history");
+        ASSERT_EQ(chown((cache / "history").c_str(), 65534, 65534), 0);
+        break;
+    }
+    const fs::path watched = c.setup == Setup::kHistoryOfAnotherUser ? cache / "history"
+                             : c.setup == Setup::kCacheFolderIsALink ? victim / "history"
+                                                                     : victim;
+    const auto before = contents_of(watched);
+    HistoryOptions tight = cached_in(cache.string());
+    tight.cache_limit = 1;  // would trim everything it took for its own
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(answers(repo.path(), cached_in(cache.string())), reference);
+      EXPECT_EQ(answers(repo.path(), tight), reference);
+    }
+    EXPECT_EQ(contents_of(watched), before);
+  }
+}
+
+TEST(HistoryCache, TrimmingRemovesOnlyItsOwnFiles) {
+  ScratchRepo a, b;
+  for (ScratchRepo* repo : {&a, &b}) {
+    repo->write("a.py", lines(3));
+    repo->commit("2024-01-01T10:00:00+00:00");
+  }
+  const std::string cache = a.scratch() + "/cache";
+  const fs::path history = fs::path(cache) / "history";
+  plant_lookalikes(history);
+  const auto planted = contents_of(history);
+  loc_diff(a.path(), cached_in(cache));
+  const fs::path entry_a = index_file_path(cache, git_folder(a.path()));
+  ASSERT_TRUE(fs::exists(entry_a));
+  // A stale temporary file of our own goes; the look-alikes stay.
+  const fs::path stale = entry_a.string() + ".tmp.4242.7";
+  write_file(stale.string(), "partial");
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
+  HistoryOptions tight = cached_in(cache);
+  tight.cache_limit = fs::file_size(entry_a) + 1;  // room for one entry
+  loc_diff(b.path(), tight);
+  EXPECT_FALSE(fs::exists(entry_a));
+  EXPECT_FALSE(fs::exists(stale));
+  auto now = contents_of(history);
+  now.erase(fs::path(index_file_path(cache, git_folder(b.path()))).filename());
+  EXPECT_EQ(now, planted);
 }
 
 TEST(HistoryCache, LeastRecentlyUsedEntriesGoFirst) {

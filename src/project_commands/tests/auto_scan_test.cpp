@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -131,6 +132,44 @@ TEST_F(FakeHome, FindsTheUsersRepositoriesAndMergesTheStoredList) {
   auto stored = parse_json(read(config_ / "tallyra" / "local_projects.json"));
   ASSERT_TRUE(stored.ok());
   EXPECT_EQ(stored->dump(), expected.dump());
+}
+
+// The auto scan replaces the list whole: when that removes a saved project,
+// the previous list stays recoverable beside it.
+TEST_F(FakeHome, AListThatLosesProjectsIsKeptBeforeItIsReplaced) {
+  repo("code/alpha", "me@example.com", "2024-03-01T10:00:00Z");
+  const std::string alpha = (home_ / "code/alpha").string();
+  const std::string kept_alpha = R"([{"id": ")" + alpha + R"(", "name": "alpha", "path": ")" + alpha + R"("}])";
+  const struct {
+    const char* name;
+    std::optional<std::string> stored;
+    bool kept;
+  } cases[] = {
+      {"a saved project is not found", R"([{"id": "/gone", "name": "Gone", "path": "/gone"}])", true},
+      {"every saved project is found", kept_alpha, false},
+      {"nothing saved", std::nullopt, false},
+  };
+  const fs::path store = config_ / "tallyra";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store);
+    fs::create_directories(store);
+    if (c.stored) std::ofstream(store / "local_projects.json") << *c.stored;
+    const Outcome outcome = invoke();
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(store)) {
+      if (entry.path().filename().string().starts_with("local_projects.json.before-auto-scan-"))
+        copies.push_back(entry.path());
+    }
+    ASSERT_EQ(copies.size(), c.kept ? 1u : 0u);
+    if (c.kept) {
+      EXPECT_EQ(read(copies[0]), *c.stored);
+      EXPECT_NE(outcome.err.find(copies[0].string()), std::string::npos) << outcome.err;
+    } else {
+      EXPECT_EQ(outcome.err, "");
+    }
+  }
 }
 
 TEST_F(FakeHome, HomeThatIsARepositoryIsTheOnlyCandidate) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -263,16 +265,99 @@ TEST_F(ShellOpsTest, OpenerAndProgramsOnlyWithinTheirScopes) {
   EXPECT_EQ(lines, (std::vector<std::string>{"open https://x.y", "open mailto:ab", "spawn /usr/bin/chromium"}));
 }
 
-TEST_F(ShellOpsTest, BrowserModeLeavesDialogsAndWritesToThePage) {
-  for (const char* op : {"dialog.open_folder", "dialog.save", "fs.write_text", "fs.write_bytes", "window.state"}) {
-    auto result = run({{"op", op}, {"path", dir / "home/x"}, {"contents", "x"}, {"base64", "eA=="}}, HostMode::browser);
+// Text the page cannot take as a JSON string answers the operation's failure,
+// not a serialiser's message; bytes still read as bytes.
+TEST_F(ShellOpsTest, TextThatIsNotUtf8IsAFailureOfTheOperation) {
+  fs::create_directories(dir.path() / "home/odd");
+  testing::write_file(dir.path() / "home/odd/plain.txt", "ok");
+  testing::write_file(dir.path() / "home/odd/na\xEFve.txt", "x");
+  testing::write_file(dir.path() / "home/latin1.txt", "caf\xE9");
+  const struct {
+    const char* op;
+    std::string path;
+    std::string answer;
+  } cases[] = {
+      {"fs.read_dir", dir / "home/odd", "error: fs.read_dir failed: a name in the folder is not valid UTF-8"},
+      {"fs.read_text", dir / "home/latin1.txt", "error: fs.read_text failed: the file is not valid UTF-8 text"},
+      {"fs.read_bytes", dir / "home/latin1.txt", "\"Y2Fm6Q==\""},
+  };
+  for (const auto& c : cases) {
+    auto result = run({{"op", c.op}, {"path", c.path}});
+    const std::string answer = result ? result->dump() : "error: " + result.error();
+    EXPECT_EQ(answer, c.answer) << c.op;
+  }
+}
+
+// A folder of the scope swapped for a link to outside it, over and over,
+// while the operations run (renameat2 RENAME_EXCHANGE, as an attacker with
+// write access below the home folder could): a path checked inside must never
+// reach outside between the check and the operation.
+TEST_F(ShellOpsTest, AFolderSwappedForALinkNeverLeadsOutside) {
+  const fs::path home = dir.path() / "home";
+  const fs::path outside = dir.path() / "outside";
+  fs::create_directories(home / "inside");
+  testing::write_file(home / "inside/f.txt", "inside");
+  testing::write_file(outside / "f.txt", "outside");
+  testing::write_file(outside / "only-outside", "");
+  fs::create_directory_symlink(outside, home / "swap");
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> swaps{0};
+  std::thread swapper([&] {
+    while (!stop.load(std::memory_order_relaxed)) {
+      if (::renameat2(AT_FDCWD, (home / "inside").c_str(), AT_FDCWD, (home / "swap").c_str(), RENAME_EXCHANGE) == 0)
+        swaps.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  long calls = 0, read_inside = 0;
+  std::vector<std::string> escapes;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int i = 0; std::chrono::steady_clock::now() < end && escapes.size() < 10; ++i) {
+    const std::string n = std::to_string(i);
+    auto text = run({{"op", "fs.read_text"}, {"path", dir / "home/inside/f.txt"}});
+    if (text && *text == "outside") escapes.push_back("fs.read_text read outside");
+    if (text && *text == "inside") ++read_inside;
+    auto listing = run({{"op", "fs.read_dir"}, {"path", dir / "home/inside"}});
+    if (listing && listing->dump().find("only-outside") != std::string::npos) escapes.push_back("fs.read_dir listed outside");
+    run({{"op", "fs.write_text"}, {"path", dir / "home/inside/w.txt"}, {"contents", "x"}});
+    run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/m" + n)}});
+    run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/r" + n + "/deeper")}, {"recursive", true}});
+    calls += 5;
+  }
+  stop = true;
+  swapper.join();
+  for (const auto& entry : fs::directory_iterator(outside)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "f.txt" && name != "only-outside") escapes.push_back("created outside: " + name);
+  }
+  EXPECT_TRUE(escapes.empty()) << escapes.size() << " escapes, first: " << escapes.front();
+  EXPECT_EQ(testing::read_file(outside / "f.txt"), "outside");
+  // The race was run: the folder was swapped many times and reads inside
+  // still succeeded in between.
+  EXPECT_GT(swaps.load(), 100) << calls << " calls";
+  EXPECT_GT(read_inside, 0) << calls << " calls";
+}
+
+// Browser mode offers only what the page calls there: the host's description.
+TEST_F(ShellOpsTest, BrowserModeOffersOnlyTheHostInfo) {
+  testing::write_file(dir.path() / "home/secret.txt", "secret");
+  for (const char* op : {"dialog.open_folder", "dialog.save", "fs.write_text", "fs.write_bytes", "window.state",
+                         "fs.read_text", "fs.read_bytes", "fs.read_dir", "fs.mkdir", "opener.open", "process.spawn"}) {
+    auto result = run({{"op", op},
+                       {"path", dir / "home/x"},
+                       {"contents", "x"},
+                       {"base64", "eA=="},
+                       {"target", "https://x.y"},
+                       {"program", "chromium"}},
+                      HostMode::browser);
     ASSERT_FALSE(result) << op;
     EXPECT_EQ(result.error(), std::string(op) + " is not available in browser mode");
   }
+  EXPECT_FALSE(run({{"op", "fs.read_text"}, {"path", dir / "home/secret.txt"}}, HostMode::browser));
   EXPECT_FALSE(fs::exists(dir.path() / "home/x"));
+  EXPECT_EQ(testing::read_file(dir.path() / "launches.log"), "");
   EXPECT_EQ(run({{"op", "host.info"}}, HostMode::browser)->dump(), R"({"mode":"browser"})");
   EXPECT_EQ(run({{"op", "host.info"}})->dump(), R"({"mode":"window"})");
-  ASSERT_TRUE(run({{"op", "fs.mkdir"}, {"path", dir / "home/made"}}, HostMode::browser));
 }
 
 }  // namespace

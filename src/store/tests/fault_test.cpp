@@ -1,6 +1,7 @@
-// A save that cannot finish (the process is killed by the file-size limit in
-// the middle of writing, or the write fails) leaves the previous document
-// whole and readable.
+// A save that cannot finish (the file-size limit stops the write, whether the
+// caller ignores SIGXFSZ or leaves it at its default) leaves the previous
+// document whole and readable, the process alive to answer the store's
+// message, and no temporary file behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -47,33 +48,24 @@ TEST_F(InterruptedSave, PreviousDocumentSurvives) {
     ASSERT_EQ(outcome(call(c.seed_command, c.seed_args)), "null");
     const std::string before = read_document(c.key);
     std::ofstream(args_path) << c.big_args;
-    for (const bool killed : {true, false}) {
-      SCOPED_TRACE(std::string(c.big_command) + (killed ? " killed" : " failing"));
+    for (const bool signal_ignored_by_caller : {false, true}) {
+      SCOPED_TRACE(std::string(c.big_command) + (signal_ignored_by_caller ? " SIGXFSZ ignored" : " SIGXFSZ default"));
       const int status = run_child({TALLYRA_BINARY, "invoke", c.big_command, "-"},
                                    {.stdin_path = args_path,
                                     .stderr_path = err_path,
                                     .max_file_size = kLimit,
-                                    .ignore_file_size_signal = !killed});
-      if (killed) {
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
-      } else {
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(file_text(err_path), "Failed to write storage: File too large\n");
-      }
+                                    .ignore_file_size_signal = signal_ignored_by_caller});
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      EXPECT_EQ(file_text(err_path), "Failed to write storage: File too large\n");
       EXPECT_EQ(read_document(c.key), before);
       EXPECT_EQ(outcome(call(c.probe_command, c.probe_args)), c.probe_answer);
       EXPECT_EQ(read_document(c.key), before);
     }
   }
-  // A failed write removes its temporary file; only a killed process leaves
-  // one behind, beside the intact document.
-  int leftovers = 0;
   for (const auto& entry : fs::directory_iterator(store_folder())) {
-    if (entry.path().filename().string().find(".tmp-") != std::string::npos) ++leftovers;
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
-  EXPECT_EQ(leftovers, 3);
 }
 
 }  // namespace

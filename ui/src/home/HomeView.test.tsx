@@ -7,6 +7,7 @@ import { MainContextProvider } from "@/core/state/main-context";
 import { useNavigation } from "@/core/state/navigation";
 import { QueryCache } from "@/core/query-cache";
 import { createFakeNative, deferred, fileStats, type FakeNative } from "@/test/fake-native";
+import { AUTO_SCAN_CONFIRMATION } from "./AutoScanButton";
 import { UNREADABLE_DROP } from "./DropZone";
 import { NO_PROJECT_SCANNED, pageHomeSources } from "./home-data";
 import { buildHomeInsights, type HomeInsights } from "./home-insights";
@@ -209,6 +210,26 @@ describe("Home HQ", () => {
     ).toEqual(["/code/app", "/code/other"]);
     expect(native.callsOf("load_home_hq_cache")).toEqual([{ cacheKey: key() }]);
     await waitFor(() => expect((stored.get(key()) as HomeInsights | undefined)?.totalLines).toBe(1334));
+  });
+
+  it("asks once before an auto scan replaces the saved list, and runs only when confirmed", async () => {
+    const answer = deferred<unknown>();
+    native.handlers.set("auto_scan_projects", () => answer.promise);
+    await renderHome();
+    await waitFor(() => expect(screen.getByTestId("hq-dashboard")).toBeTruthy());
+    fireEvent.click(screen.getByTestId("hq-auto-scan"));
+    expect(text("hq-auto-scan-confirmation")).toBe(AUTO_SCAN_CONFIRMATION);
+    expect(AUTO_SCAN_CONFIRMATION).toContain("projects not found will be removed from the list");
+    fireEvent.click(screen.getByTestId("hq-auto-scan-cancel"));
+    expect(screen.queryByTestId("hq-auto-scan-confirmation")).toBeNull();
+    await act(async () => {});
+    expect(native.callsOf("auto_scan_projects")).toEqual([]);
+
+    fireEvent.click(screen.getByTestId("hq-auto-scan"));
+    fireEvent.click(screen.getByTestId("hq-auto-scan-confirm"));
+    await waitFor(() => expect(text("hq-auto-scan")).toBe("Auto Scan in progress..."));
+    expect(native.callsOf("auto_scan_projects")).toHaveLength(1);
+    await act(async () => answer.resolve([app, other]));
   });
 
   it("shows the spinner, then the stored aggregate, then the fresh one", async () => {

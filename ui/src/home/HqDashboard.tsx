@@ -7,7 +7,7 @@ import { DeferredChart } from "@/components/ui/deferred-chart";
 import { ProgressBar } from "@/components/ui/progress-bar";
 import { formatWhole } from "@/core/format";
 import type { ProgressEvent } from "@/core/progress";
-import { AutoScanButton } from "./AutoScanButton";
+import { AUTO_SCAN_CONFIRMATION, AutoScanButton } from "./AutoScanButton";
 import { languageRingOption, projectBarsOption } from "./chart-options";
 import type { HomeInsights } from "./home-insights";
 import { KeyFiguresPanel, MainLanguagePanel } from "./HqPanels";
@@ -86,6 +86,7 @@ export function HqDashboard({ insights, refreshing, isAutoScanning, autoScanProg
               label="Auto Scan"
               running={isAutoScanning}
               onAutoScan={onAutoScan}
+              confirmation={AUTO_SCAN_CONFIRMATION}
               className="bg-white text-slate-900 hover:bg-blue-50"
               data-testid="hq-auto-scan"
             />
