@@ -2,28 +2,15 @@
 // the line changes (or only the author) of each commit of the first-parent
 // chain.
 #include <map>
-#include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "project/git/commands.h"
 #include "project/git/contributors.h"
 #include "project/git/history_access.h"
+#include "project/git/index_contributors.h"
 #include "project/git/text.h"
 
 namespace tallyra {
-namespace {
-
-// The signature as the contributor rules read it: text that is not UTF-8
-// counts as absent.
-AuthorIdentity identity_of(const RawAuthor& author) {
-  const auto text = [](const std::optional<std::string>& bytes) {
-    return bytes ? utf8_text(bytes->c_str()) : std::nullopt;
-  };
-  return {text(author.name), text(author.email)};
-}
-
-}  // namespace
 
 Json loc_diff(std::string_view path, const HistoryOptions& options) {
   const auto index = history_index_for(path, kChangesPart, options);
@@ -41,17 +28,11 @@ Json loc_diff(std::string_view path, const HistoryOptions& options) {
 }
 
 std::uint64_t contributor_count(std::string_view path, const HistoryOptions& options) {
+  // Every project opened asks for it: a current cache entry answers from its
+  // summary, without reading the records.
+  if (const auto known = cached_contributor_count(path, options)) return *known;
   const auto index = history_index_for(path, 0, options);
-  if (!index) return 0;
-  // One key per distinct signature, not per commit.
-  std::vector<char> seen(index->authors.size(), 0);
-  std::unordered_set<std::string> keys;
-  for (const CommitRecord& record : index->records) {
-    if (!record.readable || seen[record.author]) continue;
-    seen[record.author] = 1;
-    keys.insert(contributor_key(identity_of(index->authors[record.author])));
-  }
-  return keys.size();
+  return index ? distinct_contributors(*index) : 0;
 }
 
 Json contributors_dashboard(std::string_view path, const HistoryOptions& options) {
@@ -59,7 +40,7 @@ Json contributors_dashboard(std::string_view path, const HistoryOptions& options
   if (!index) return dashboard_json({});
   std::vector<AuthorIdentity> identities;
   identities.reserve(index->authors.size());
-  for (const RawAuthor& author : index->authors) identities.push_back(identity_of(author));
+  for (const RawAuthor& author : index->authors) identities.push_back(author_identity(author));
   ContributorTally tally;
   for (const CommitRecord& record : index->records)
     if (record.readable) tally.add(identities[record.author], record.time, record.changes);
