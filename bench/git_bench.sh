@@ -189,6 +189,11 @@ done
 rm -rf "$work/cache-base"; cp -a "$cache" "$work/cache-base"
 git -C "$moved" symbolic-ref HEAD refs/heads/base
 
+# A warm call in a new process cannot take less than starting the program
+# (loading its libraries) and libgit2's own start: the floor of warm/cold.
+median_of "start-up only (get_all_languages)" -- "$binary" invoke get_all_languages
+startup=$wall
+echo
 printf '%-44s %10s %10s %10s %10s   %s\n' "" "today" "cold" "warm" "+10" "warm/cold +10/cold cold/today"
 for command in get_contributor_count get_loc_diff get_contributors_dashboard_data get_commit_activity \
   get_loc_evolution; do
@@ -211,6 +216,7 @@ for command in get_contributor_count get_loc_diff get_contributors_dashboard_dat
   git -C "$moved" symbolic-ref HEAD refs/heads/base
   printf '%-44s %9.2fs %9.2fs %9.2fs %9.2fs   %9s %8s %11s\n' "$command" "$today" "$cold" "$warm" "$more" \
     "$(ratio "$warm" "$cold")" "$(ratio "$more" "$cold")" "$(ratio "$cold" "$today")"
+  echo "  $command: start-up / cold $(ratio "$startup" "$cold") (the least warm/cold can be)"
 done
 TALLYRA_HISTORY_CACHE=1 "$binary" invoke get_commit_activity "$(args "$repo")" >/dev/null
 TALLYRA_HISTORY_CACHE=1 "$binary" invoke get_loc_evolution "$(args "$repo")" >/dev/null
