@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Times the git history commands on a generated repository against the git
 # command line, in one run, and prints the ratios the commands must meet:
-#   get_loc_diff          vs  git log --first-parent --numstat   (goal <= 1.3)
-#   get_commit_activity   vs  get_loc_diff                       (goal <= 3)
+#   get_loc_diff          vs  git log --first-parent --numstat   (goal <= 0.6)
+#   get_commit_activity   vs  get_loc_diff                       (goal <= 1.0)
+#   peak memory of get_commit_activity and get_loc_diff          (goal <= 400 MiB)
 #   naive tree counting   vs  memoised, on a prefix of the history
 # plus peak memory, and checks that the fast and plain paths agree; then
 # the history cache, each command in processes of its own:
-#   warm (cache filled)        vs  cold (empty cache)        (goal <= 0.05)
+#   warm (cache filled)        vs  cold (empty cache)        (goal <= 0.02)
 #   after 10 new commits       vs  cold                      (goal <= 0.10)
 #   cold                       vs  the reference binary      (goal <= 1.10)
 # and the size of the cache entry.
@@ -102,10 +103,12 @@ median_of "git log --first-parent --numstat" -- git -C "$repo" log --first-paren
 git_wall=$wall
 median_of "get_loc_diff" -- "$binary" invoke get_loc_diff "$(args "$repo")"
 diff_wall=$wall
+diff_rss=$rss
 median_of "get_loc_diff, one thread" -- env TALLYRA_HISTORY_THREADS=1 "$binary" invoke get_loc_diff "$(args "$repo")"
 diff_one=$wall
 median_of "get_commit_activity" -- "$binary" invoke get_commit_activity "$(args "$repo")"
 activity_wall=$wall
+activity_rss=$rss
 median_of "get_contributors_dashboard_data" -- "$binary" invoke get_contributors_dashboard_data "$(args "$repo")"
 median_of "get_loc_evolution" -- "$binary" invoke get_loc_evolution "$(args "$repo")"
 echo
@@ -117,9 +120,11 @@ naive_wall=$wall
 median_of "get_loc_diff, prefix, libgit2 tree diff" -- env TALLYRA_LIBRARY_DIFF=1 "$binary" invoke get_loc_diff \
   "$(args "$short")"
 echo
-echo "get_loc_diff / git log:                  $(ratio "$diff_wall" "$git_wall")  (goal <= 1.30)"
+echo "get_loc_diff / git log:                  $(ratio "$diff_wall" "$git_wall")  (goal <= 0.60)"
 echo "get_loc_diff one thread / git log:       $(ratio "$diff_one" "$git_wall")"
-echo "get_commit_activity / get_loc_diff:      $(ratio "$activity_wall" "$diff_wall")  (goal <= 3.00)"
+echo "get_commit_activity / get_loc_diff:      $(ratio "$activity_wall" "$diff_wall")  (goal <= 1.00)"
+echo "peak memory, get_commit_activity:        $activity_rss MiB  (goal <= 400)"
+echo "peak memory, get_loc_diff:               $diff_rss MiB  (goal <= 400)"
 echo "naive / memoised counting (prefix):      $(ratio "$naive_wall" "$memo_wall")"
 
 # The answers must not depend on the path taken.
@@ -184,6 +189,11 @@ done
 rm -rf "$work/cache-base"; cp -a "$cache" "$work/cache-base"
 git -C "$moved" symbolic-ref HEAD refs/heads/base
 
+# A warm call in a new process cannot take less than starting the program
+# (loading its libraries) and libgit2's own start: the floor of warm/cold.
+median_of "start-up only (get_all_languages)" -- "$binary" invoke get_all_languages
+startup=$wall
+echo
 printf '%-44s %10s %10s %10s %10s   %s\n' "" "today" "cold" "warm" "+10" "warm/cold +10/cold cold/today"
 for command in get_contributor_count get_loc_diff get_contributors_dashboard_data get_commit_activity \
   get_loc_evolution; do
@@ -206,6 +216,7 @@ for command in get_contributor_count get_loc_diff get_contributors_dashboard_dat
   git -C "$moved" symbolic-ref HEAD refs/heads/base
   printf '%-44s %9.2fs %9.2fs %9.2fs %9.2fs   %9s %8s %11s\n' "$command" "$today" "$cold" "$warm" "$more" \
     "$(ratio "$warm" "$cold")" "$(ratio "$more" "$cold")" "$(ratio "$cold" "$today")"
+  echo "  $command: start-up / cold $(ratio "$startup" "$cold") (the least warm/cold can be)"
 done
 TALLYRA_HISTORY_CACHE=1 "$binary" invoke get_commit_activity "$(args "$repo")" >/dev/null
 TALLYRA_HISTORY_CACHE=1 "$binary" invoke get_loc_evolution "$(args "$repo")" >/dev/null

@@ -3,26 +3,17 @@
 // chain.
 #include <map>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "history/commands.h"
 #include "history/contributors.h"
 #include "history/history_access.h"
 #include "history/history_damage.h"
+#include "history/index_contributors.h"
 #include "history/git/text.h"
 
 namespace tallyra {
 namespace {
-
-// The signature as the contributor rules read it: text that is not UTF-8
-// counts as absent.
-AuthorIdentity identity_of(const RawAuthor& author) {
-  const auto text = [](const std::optional<std::string>& bytes) {
-    return bytes ? utf8_text(bytes->c_str()) : std::nullopt;
-  };
-  return {text(author.name), text(author.email)};
-}
 
 Result<Json> loc_diff_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kChangesPart, options);
@@ -46,6 +37,9 @@ Result<Json> loc_diff_from(std::string_view path, const HistoryOptions& options,
 }
 
 Result<std::uint64_t> contributor_count_from(std::string_view path, const HistoryOptions& options, bool whole) {
+  // Every project opened asks for it: a current cache entry answers from its
+  // summary, without reading the records.
+  if (const auto known = cached_contributor_count(path, options)) return *known;
   const auto found = history_index_for(path, 0, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
@@ -54,15 +48,7 @@ Result<std::uint64_t> contributor_count_from(std::string_view path, const Histor
     if (auto damage = find_history_damage(path, *index, 0, options); !damage)
       return Error{damage.error()};
   }
-  // One key per distinct signature, not per commit.
-  std::vector<char> seen(index->authors.size(), 0);
-  std::unordered_set<std::string> keys;
-  for (const CommitRecord& record : index->records) {
-    if (!record.readable || seen[record.author]) continue;
-    seen[record.author] = 1;
-    keys.insert(contributor_key(identity_of(index->authors[record.author])));
-  }
-  return std::uint64_t{keys.size()};
+  return distinct_contributors(*index);
 }
 
 Result<Json> contributors_dashboard_from(std::string_view path, const HistoryOptions& options, bool whole) {
@@ -76,7 +62,7 @@ Result<Json> contributors_dashboard_from(std::string_view path, const HistoryOpt
   }
   std::vector<AuthorIdentity> identities;
   identities.reserve(index->authors.size());
-  for (const RawAuthor& author : index->authors) identities.push_back(identity_of(author));
+  for (const RawAuthor& author : index->authors) identities.push_back(author_identity(author));
   ContributorTally tally;
   for (const CommitRecord& record : index->records)
     if (record.readable) tally.add(identities[record.author], record.time, record.changes);

@@ -1,13 +1,14 @@
 #include "history/history_access.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "history/git/history_progress.h"
+#include "history/cache/index_codec.h"
 #include "history/cache/index_store.h"
 #include "history/git/repository.h"
 
@@ -42,6 +43,19 @@ class Slots {
 Slots& slots() {
   static Slots instance;
   return instance;
+}
+
+std::mutex hook_mutex;
+std::function<void(unsigned)> build_hook;
+std::atomic<std::size_t> waiting{0};
+
+void before_build(unsigned parts) {
+  std::function<void(unsigned)> hook;
+  {
+    std::lock_guard lock(hook_mutex);
+    hook = build_hook;
+  }
+  if (hook) hook(parts);
 }
 
 bool answers(const HistoryIndex& index, const RepositoryState& state, unsigned parts) {
@@ -85,12 +99,17 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
     while (true) {
       if (slot->latest && answers(*slot->latest, *state, parts) && !(parts & kChangesPart)) return Answer{slot->latest};
       shared = slot->latest;
-      // The contributor count needs no more than reading commits: it does
-      // not wait for a long build.
+      // A build under way that computes any part this call needs is waited
+      // for: its index is then the start, and only what it lacks is built
+      // (the page asks for the diff probe and the activity at once). The
+      // contributor count needs no more than reading commits: it does not
+      // wait for a long build.
       const bool worth_waiting = parts != 0 && std::any_of(slot->running.begin(), slot->running.end(),
-                                                            [parts](unsigned p) { return (p & parts) == parts; });
+                                                            [parts](unsigned p) { return (p & parts) != 0; });
       if (!worth_waiting) break;
+      ++waiting;
       slot->changed.wait(lock);
+      --waiting;
     }
     slot->running.push_back(parts);
   }
@@ -105,22 +124,31 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
   std::optional<Error> failure;
   if (start && answers(*start, *state, parts)) {
     result = std::make_shared<const HistoryIndex>(std::move(*start));
-  } else if (auto index = build_history_index(path, repo->get(), *state, start ? &*start : nullptr, parts, options,
-                                              stats)) {
-    result = std::make_shared<const HistoryIndex>(std::move(*index));
-    built = true;
-  } else if (index.error() != kNoCommitYet && !is_cancelled(options.listener)) {
-    failure = Error{index.error()};
+  } else {
+    before_build(parts);
+    if (auto index =
+            build_history_index(path, repo->get(), *state, start ? &*start : nullptr, parts, options, stats)) {
+      result = std::make_shared<const HistoryIndex>(std::move(*index));
+      built = true;
+    } else if (index.error() != kNoCommitYet && !is_cancelled(options.listener)) {
+      failure = Error{index.error()};
+    }
   }
 
   {
     std::lock_guard lock(slot->mutex);
     slot->running.erase(std::find(slot->running.begin(), slot->running.end(), parts));
-    // A build that found less (the contributor count's) does not hide what
-    // another one found.
-    if (result && (!slot->latest || !(slot->latest->state == result->state) ||
-                   (parts_covered(*result) & parts_covered(*slot->latest)) == parts_covered(*slot->latest)))
+    // A build that found less (the contributor count's, or one that ran
+    // beside another) does not hide what another one found: the parts only
+    // the other has are added to it.
+    if (result && slot->latest && slot->latest->state == result->state &&
+        (parts_covered(*result) & parts_covered(*slot->latest)) != parts_covered(*slot->latest)) {
+      HistoryIndex merged = *result;
+      merge_index(merged, *slot->latest);
+      slot->latest = std::make_shared<const HistoryIndex>(std::move(merged));
+    } else if (result) {
       slot->latest = result;
+    }
   }
   slot->changed.notify_all();
 
@@ -133,5 +161,23 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
   }
   return Answer{result};
 }
+
+std::optional<std::uint64_t> cached_contributor_count(std::string_view path, const HistoryOptions& options) {
+  if (!options.cache_folder || options.plain()) return std::nullopt;
+  auto repo = open_repository(path);
+  if (!repo) return std::nullopt;
+  const auto state = read_repository_state(repo->get());
+  if (!state) return std::nullopt;
+  const auto summary = load_index_summary(*options.cache_folder, state->key);
+  if (!summary || !(summary->state == *state)) return std::nullopt;
+  return summary->contributors;
+}
+
+void set_history_build_hook(std::function<void(unsigned parts)> hook) {
+  std::lock_guard lock(hook_mutex);
+  build_hook = std::move(hook);
+}
+
+std::size_t history_calls_waiting() { return waiting.load(); }
 
 }  // namespace tallyra

@@ -5,12 +5,14 @@
 
 #include "languages/catalog.h"
 #include "history/git/fingerprint.h"
+#include "history/index_contributors.h"
 
 namespace tallyra {
 namespace {
 
 constexpr std::string_view kMagic = "TLYHIST\n";
-constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
+// A summary larger than this is not one this code wrote (it holds a path).
+constexpr std::uint64_t kLargestSummary = std::uint64_t{1} << 20;
 
 enum RecordFlag : std::uint8_t { kReadable = 1, kChanges = 2, kLines = 4, kTreeReadable = 8, kCut = 16 };
 
@@ -138,11 +140,40 @@ std::uint64_t checksum(std::string_view bytes) {
   return print.value();
 }
 
+void write_state(Writer& out, const RepositoryState& state) {
+  out.text(state.key);
+  out.oid(state.head);
+  out.fixed(state.identity, 8);
+  out.fixed(state.shallow, 8);
+}
+
+RepositoryState read_state(Reader& in) {
+  RepositoryState state;
+  state.key = in.text();
+  state.head = in.oid();
+  state.identity = in.fixed(8);
+  state.shallow = in.fixed(8);
+  return state;
+}
+
+// The summary: enough to answer without the records. The contributor count
+// is written as count + 1, 0 when the index has none.
+void write_summary(Writer& out, const IndexSummary& summary) {
+  write_state(out, summary.state);
+  out.number(summary.contributors ? *summary.contributors + 1 : 0);
+}
+
+std::optional<IndexSummary> read_summary(std::string_view bytes) {
+  Reader in(bytes);
+  IndexSummary summary;
+  summary.state = read_state(in);
+  if (const std::uint64_t count = in.number()) summary.contributors = count - 1;
+  if (!in.done()) return std::nullopt;
+  return summary;
+}
+
 void write_index(Writer& out, const HistoryIndex& index) {
-  out.text(index.state.key);
-  out.oid(index.state.head);
-  out.fixed(index.state.identity, 8);
-  out.fixed(index.state.shallow, 8);
+  write_state(out, index.state);
   out.fixed(index.attributes, 8);
   out.number(index.attribute_folders.size());
   for (const auto& folder : index.attribute_folders) out.text(folder);
@@ -183,10 +214,7 @@ void write_index(Writer& out, const HistoryIndex& index) {
 }
 
 bool read_index(Reader& in, HistoryIndex& index) {
-  index.state.key = in.text();
-  index.state.head = in.oid();
-  index.state.identity = in.fixed(8);
-  index.state.shallow = in.fixed(8);
+  index.state = read_state(in);
   index.attributes = in.fixed(8);
   index.attribute_folders.resize(in.count(1));
   for (auto& folder : index.attribute_folders) folder = in.text();
@@ -255,7 +283,15 @@ std::uint64_t index_environment() {
   return value;
 }
 
+IndexSummary summary_of(const HistoryIndex& index) {
+  IndexSummary summary{index.state, std::nullopt};
+  if (index.covers(0)) summary.contributors = distinct_contributors(index);
+  return summary;
+}
+
 std::string encode_index(const HistoryIndex& index, const IndexStamp& stamp) {
+  Writer summary;
+  write_summary(summary, summary_of(index));
   Writer payload;
   write_index(payload, index);
   Writer out;
@@ -263,27 +299,55 @@ std::string encode_index(const HistoryIndex& index, const IndexStamp& stamp) {
   out.fixed(stamp.version, 4);
   out.fixed(0, 4);
   out.fixed(stamp.environment, 8);
+  out.fixed(summary.bytes().size(), 8);
+  out.fixed(checksum(summary.bytes()), 8);
   out.fixed(payload.bytes().size(), 8);
   out.fixed(checksum(payload.bytes()), 8);
+  out.bytes() += summary.bytes();
   out.bytes() += payload.bytes();
   return std::move(out.bytes());
 }
 
+std::optional<std::size_t> summary_end(std::string_view header) {
+  if (header.size() < kIndexHeaderSize || header.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+  Reader in(header.substr(kMagic.size(), kIndexHeaderSize - kMagic.size()));
+  const auto version = in.fixed(4);
+  in.fixed(4);
+  const auto environment = in.fixed(8);
+  const auto length = in.fixed(8);
+  if (version != kIndexFormatVersion || environment != index_environment() || length > kLargestSummary)
+    return std::nullopt;
+  return kIndexHeaderSize + static_cast<std::size_t>(length);
+}
+
+std::optional<IndexSummary> decode_summary(std::string_view bytes) {
+  const auto end = summary_end(bytes);
+  if (!end || bytes.size() < *end) return std::nullopt;
+  Reader header(bytes.substr(kMagic.size() + 4 + 4 + 8 + 8, 8));
+  const std::string_view summary = bytes.substr(kIndexHeaderSize, *end - kIndexHeaderSize);
+  if (summary.empty() || header.fixed(8) != checksum(summary)) return std::nullopt;
+  return read_summary(summary);
+}
+
 std::optional<HistoryIndex> decode_index(std::string_view bytes) {
-  if (bytes.size() < kHeaderSize || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
-  Reader header(bytes.substr(kMagic.size(), kHeaderSize - kMagic.size()));
-  const auto version = header.fixed(4);
-  header.fixed(4);
-  const auto environment = header.fixed(8);
+  const auto end = summary_end(bytes);
+  if (!end || bytes.size() < *end) return std::nullopt;
+  Reader header(bytes.substr(kMagic.size() + 4 + 4 + 8 + 8, 3 * 8));
+  const auto summary_sum = header.fixed(8);
   const auto length = header.fixed(8);
   const auto sum = header.fixed(8);
-  const std::string_view payload = bytes.substr(kHeaderSize);
-  if (version != kIndexFormatVersion || environment != index_environment() || length != payload.size() ||
-      sum != checksum(payload))
+  const std::string_view summary_bytes = bytes.substr(kIndexHeaderSize, *end - kIndexHeaderSize);
+  const std::string_view payload = bytes.substr(*end);
+  if (summary_sum != checksum(summary_bytes) || length != payload.size() || sum != checksum(payload))
     return std::nullopt;
   HistoryIndex index;
   Reader in(payload);
   if (!read_index(in, index)) return std::nullopt;
+  // An entry may carry no summary; one it carries is of this index.
+  if (!summary_bytes.empty()) {
+    const auto summary = read_summary(summary_bytes);
+    if (!summary || !(summary->state == index.state)) return std::nullopt;
+  }
   return index;
 }
 

@@ -155,6 +155,18 @@ bool written_here(int folder, const std::string& name) {
   return got > 0 && begins_like_an_index(std::string_view(head, static_cast<std::size_t>(got)));
 }
 
+// Fills `bytes` from the start of the file; false when it is shorter.
+bool read_at_start(int fd, std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 struct Entry {
   std::string name;
   std::timespec used;
@@ -219,6 +231,26 @@ std::optional<HistoryIndex> load_index(const std::string& folder, const std::str
   if (!index || index->state.key != key) return std::nullopt;
   utimensat(entries.get(), name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // used now: last to go
   return index;
+}
+
+std::optional<IndexSummary> load_index_summary(const std::string& folder, const std::string& key) {
+  const Folder entries = open_entries(folder, /*create=*/false);
+  if (!entries) return std::nullopt;
+  const std::string name = entry_name(key);
+  const int fd = openat(entries.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<IndexSummary> summary;
+  std::string bytes(kIndexHeaderSize, '\0');
+  if (read_at_start(fd, bytes)) {
+    if (const auto end = summary_end(bytes)) {
+      bytes.resize(*end);
+      if (read_at_start(fd, bytes)) summary = decode_summary(bytes);
+    }
+  }
+  close(fd);
+  if (!summary || summary->state.key != key) return std::nullopt;
+  utimensat(entries.get(), name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // used now: last to go
+  return summary;
 }
 
 void save_index(const std::string& folder, const HistoryIndex& index, std::uint64_t limit) {

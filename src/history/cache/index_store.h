@@ -19,6 +19,7 @@
 #include <string>
 
 #include "history/index/history_index.h"
+#include "history/cache/index_codec.h"
 
 namespace tallyra {
 
@@ -28,6 +29,11 @@ std::string index_file_path(const std::string& folder, const std::string& key);
 // The entry for `key`, when there is a whole, undamaged one of this format
 // and environment; marks it used.
 std::optional<HistoryIndex> load_index(const std::string& folder, const std::string& key, std::uint64_t limit);
+
+// The summary of the entry for `key`, read without the rest of the file;
+// marks it used. Absent as `load_index` would be, except that damage past
+// the summary goes unseen.
+std::optional<IndexSummary> load_index_summary(const std::string& folder, const std::string& key);
 
 // Writes `index` as the entry of its repository, then trims the folder to
 // `limit` bytes.

@@ -23,13 +23,18 @@ void put(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// An entry without a summary (which it may lack) around the payload.
 std::string entry_of(std::string_view payload) {
+  Fingerprint no_summary;
+  no_summary.add(std::string_view());
   Fingerprint sum;
   sum.add(payload);
   std::string out = "TLYHIST\n";
   put(out, kIndexFormatVersion, 4);
   put(out, 0, 4);
   put(out, index_environment(), 8);
+  put(out, 0, 8);
+  put(out, no_summary.value(), 8);
   put(out, payload.size(), 8);
   put(out, sum.value(), 8);
   out += payload;
@@ -86,8 +91,11 @@ void check(std::string_view entry) {
     FUZZ_CHECK(tally_in_order(record.lines));
   }
   for (const auto& [id, tally] : index->tip.trees) FUZZ_CHECK(tally_in_order(tally.lines));
-  const auto again = decode_index(encode_index(*index));
+  const std::string written = encode_index(*index);
+  const auto again = decode_index(written);
   FUZZ_CHECK(again && same_index(*index, *again));
+  const auto summary = decode_summary(written);
+  FUZZ_CHECK(summary && summary->state == index->state);
 }
 
 }  // namespace
