@@ -35,7 +35,7 @@ void Walker::start() {
     return;
   }
   if (!S_ISDIR(info.st_mode)) return;
-  enter_folder(chain_above(path_), 0);
+  enter_folder(options_.ignore_files ? chain_above(path_) : nullptr, 0);
 }
 
 bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
@@ -59,7 +59,7 @@ bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
     frame.names.append(name);
   }
   frame.path_length = path_.size();
-  frame.chain = extend_ignore_chain(parent_chain, path_, markers, offset);
+  if (options_.ignore_files) frame.chain = extend_ignore_chain(parent_chain, path_, markers, offset);
   stack_.push_back(std::move(frame));
   return true;
 }
