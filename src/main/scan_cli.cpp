@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "languages/utf8.h"
 #include "main/door.h"
 #include "main/scan_formats.h"
 #include "project/scan_command.h"
@@ -45,6 +46,8 @@ Error usage(const std::string& message) { return Error{message + " (see tallyra 
 // Whether the path can be scanned at all; the scan itself skips what it cannot
 // read without a word, which here would read as an empty folder.
 Status check_path(const std::string& path) {
+  // Every record's path starts with it, and records are UTF-8 text.
+  if (!is_valid_utf8(path)) return Error{"cannot scan a path that is not UTF-8 text"};
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     return Error{"cannot scan " + path + ": " + std::strerror(errno)};

@@ -44,7 +44,10 @@ void sort_rows(std::vector<ReportRow>& rows, ReportSort sort) {
 }
 
 ScanReport finish(std::vector<ReportRow> rows, ReportSort sort, bool by_file) {
-  ScanReport report{.by_file = by_file, .rows = std::move(rows), .total = {.name = "Total"}};
+  ScanReport report;
+  report.by_file = by_file;
+  report.rows = std::move(rows);
+  report.total.name = "Total";
   for (const ReportRow& row : report.rows) add(report.total, row);
   sort_rows(report.rows, sort);
   return report;

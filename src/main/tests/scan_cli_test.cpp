@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-struct Run {
+struct Outcome {
   int code = -1;
   std::string out;
   std::string err;
@@ -36,6 +37,25 @@ struct Where {
   bool err_terminal = false;    // standard error on a pseudo-terminal
   std::string out_file;         // standard output into this file instead
 };
+
+Where in_folder(std::string cwd) {
+  Where where;
+  where.cwd = std::move(cwd);
+  return where;
+}
+
+Where into_file(std::string path) {
+  Where where;
+  where.out_file = std::move(path);
+  return where;
+}
+
+Where on_terminals(bool out, bool err) {
+  Where where;
+  where.out_terminal = out;
+  where.err_terminal = err;
+  return where;
+}
 
 std::string drain(int fd) {
   std::string text;
@@ -64,7 +84,7 @@ class ScanCli : public ::testing::Test {
 
   // The binary with `args`; output through files (or pseudo-terminals), read
   // once it has ended.
-  Run run(const std::vector<std::string>& args, const Where& where = {}) {
+  Outcome run(const std::vector<std::string>& args, const Where& where = {}) {
     const std::string out_path = where.out_file.empty() ? home_ / "stdout" : where.out_file;
     const std::string err_path = home_ / "stderr";
     posix_spawn_file_actions_t actions;
@@ -94,7 +114,7 @@ class ScanCli : public ::testing::Test {
     if (out_slave >= 0) close(out_slave);
     if (err_slave >= 0) close(err_slave);
     // A terminal holds little: read it while the program writes.
-    Run result;
+    Outcome result;
     if (out_master >= 0) result.out = drain(out_master);
     if (err_master >= 0) result.err = drain(err_master);
     int status = 0;
@@ -106,7 +126,7 @@ class ScanCli : public ::testing::Test {
   }
 
   std::string invoke_scan(const std::string& path) {
-    const Run answer = run({"invoke", "scan_directory", Json{{"path", path}}.dump()});
+    const Outcome answer = run({"invoke", "scan_directory", Json{{"path", path}}.dump()});
     EXPECT_EQ(answer.code, 0) << answer.err;
     return answer.out;
   }
@@ -140,13 +160,14 @@ TEST_F(ScanCli, ArgumentCases) {
       // A file is scanned on its own, as the scan command does.
       {{"scan", t + "/a.py"}, "", 0, {"\nPython        1      1        1     2      4\n", "\nTotal         1 "}, {"\nC "}, ""},
       {{"scan", "--", "--by-file"}, t, 1, {}, {}, "tallyra scan: cannot scan --by-file: No such file or directory\n"},
+      {{"scan", t + "/\xff"}, "", 1, {}, {}, "tallyra scan: cannot scan a path that is not UTF-8 text\n"},
       {{"scan", t + "/missing"}, "", 1, {}, {},
        "tallyra scan: cannot scan " + t + "/missing: No such file or directory\n"},
       {{"scan", t, "--format", "xml"}, "", 2, {}, {},
        "tallyra scan: unknown format 'xml' (table, json, csv or markdown) (see tallyra scan --help)\n"},
       {{"scan", t, "--sort=size"}, "", 2, {}, {},
        "tallyra scan: unknown sort 'size' (code, files, lines or name) (see tallyra scan --help)\n"},
-      {{"scan", t, t}, "", 2, {}, {}, "tallyra scan: one path only, but got '...'"},
+      {{"scan", t, t}, "", 2, {}, {}, "tallyra scan: one path only, but got ..."},
       {{"scan", "--bogus"}, "", 2, {}, {}, "tallyra scan: unknown option '--bogus' (see tallyra scan --help)\n"},
       {{"scan", t, "--exclude"}, "", 2, {}, {}, "tallyra scan: --exclude needs a value (see tallyra scan --help)\n"},
       {{"scan", t, "--by-file=yes"}, "", 2, {}, {}, "tallyra scan: --by-file takes no value (see tallyra scan --help)\n"},
@@ -155,7 +176,7 @@ TEST_F(ScanCli, ArgumentCases) {
   for (const auto& c : cases) {
     std::string shown;
     for (const auto& arg : c.args) shown += arg + " ";
-    const Run result = run(c.args, {.cwd = c.cwd});
+    const Outcome result = run(c.args, in_folder(c.cwd));
     EXPECT_EQ(result.code, c.code) << shown << "\n" << result.err;
     for (const auto& part : c.out_has) EXPECT_NE(result.out.find(part), std::string::npos) << shown << "\n" << result.out;
     for (const auto& part : c.out_lacks) EXPECT_EQ(result.out.find(part), std::string::npos) << shown << "\n" << result.out;
@@ -172,11 +193,11 @@ TEST_F(ScanCli, ArgumentCases) {
 
 TEST_F(ScanCli, JsonIsTheCommandsAnswer) {
   const std::string answer = invoke_scan(tree());
-  ASSERT_EQ(Json::parse(answer).size(), 4u);
+  ASSERT_EQ(Json::parse(answer).size(), 3u);
   for (const auto& extra : std::vector<std::vector<std::string>>{{}, {"--by-file", "--sort", "name"}}) {
     std::vector<std::string> args{"scan", tree(), "--format", "json"};
     args.insert(args.end(), extra.begin(), extra.end());
-    const Run scanned = run(args);
+    const Outcome scanned = run(args);
     EXPECT_EQ(scanned.code, 0) << scanned.err;
     EXPECT_EQ(scanned.out, answer);
   }
@@ -190,7 +211,7 @@ TEST_F(ScanCli, JsonIsTheCommandsAnswer) {
 TEST_F(ScanCli, CsvReadsBackWithAStandardReader) {
   write_file(tree() + "/odd, \"quoted\"\nname.py", "# one\nx = 1\n");
   const std::string csv_path = home_ / "files.csv";
-  ASSERT_EQ(run({"scan", tree(), "--format", "csv"}, {.out_file = csv_path}).code, 0);
+  ASSERT_EQ(run({"scan", tree(), "--format", "csv"}, into_file(csv_path)).code, 0);
   const std::string reader =
       "import csv, json, sys; print(json.dumps(list(csv.DictReader(open(sys.argv[1], newline='')))))";
   const std::string command = "python3 -c \"" + reader + "\" '" + csv_path + "'";
@@ -246,36 +267,36 @@ TEST_F(ScanCli, TableTotalsAreTheAnswersSums) {
   }
   const std::uint64_t files = records.size();
   for (const auto& extra : std::vector<std::string>{"--sort=code", "--by-file"}) {
-    const Run table = run({"scan", tree(), extra});
+    const Outcome table = run({"scan", tree(), extra});
     ASSERT_EQ(table.code, 0) << table.err;
     EXPECT_NE(table.out.find("1,510"), std::string::npos) << table.out;
     EXPECT_EQ(total_row(table.out), (std::vector<std::uint64_t>{files, blank, comments, lines - comments - blank, lines}))
         << table.out;
   }
   // The biggest language by code comes first.
-  const Run table = run({"scan", tree()});
+  const Outcome table = run({"scan", tree()});
   EXPECT_NE(table.out.find("-\nC++ "), std::string::npos) << table.out;
 }
 
 TEST_F(ScanCli, ColourAndProgressOnlyOnATerminal) {
-  const Run piped = run({"scan", tree()});
+  const Outcome piped = run({"scan", tree()});
   EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(piped.err, "");
 
-  const Run shown = run({"scan", tree()}, {.out_terminal = true, .err_terminal = true});
+  const Outcome shown = run({"scan", tree()}, on_terminals(true, true));
   EXPECT_EQ(shown.code, 0);
   EXPECT_NE(shown.out.find("\x1b[1m"), std::string::npos) << shown.out;
   EXPECT_TRUE(shown.err.starts_with("\r\x1b[Kscan: 0 files")) << shown.err;
   EXPECT_TRUE(shown.err.ends_with("scan: 3 files\r\x1b[K")) << shown.err;
 
   setenv("NO_COLOR", "1", 1);
-  const Run plain = run({"scan", tree()}, {.out_terminal = true});
+  const Outcome plain = run({"scan", tree()}, on_terminals(true, false));
   unsetenv("NO_COLOR");
   EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << plain.out;
 }
 
 TEST_F(ScanCli, AFailedWriteIsAnError) {
-  const Run full = run({"scan", tree()}, {.out_file = "/dev/full"});
+  const Outcome full = run({"scan", tree()}, into_file("/dev/full"));
   EXPECT_EQ(full.code, 1);
   EXPECT_EQ(full.err, "tallyra scan: could not write the result\n");
 }

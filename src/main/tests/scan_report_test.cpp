@@ -88,19 +88,19 @@ TEST(ScanReport, SumsPerLanguageAndInTotal) {
 TEST(ScanFormats, TableAlignsAndGroupsDigits) {
   const Json records = Json::array({record("C++", 1234567, 1000, 234567, "big.cpp"), record("Go", 9, 1, 1, "a.go")});
   EXPECT_EQ(table_text(language_report(records, ReportSort::code), false),
-            "Language  Files    Blank  Comment       Code      Total\n"
-            "------------------------------------------------------\n"
-            "C++           1  234,567    1,000  1,000,000  1,234,567\n"
-            "Go            1        1        1          7          9\n"
-            "------------------------------------------------------\n"
-            "Total         2  234,568    1,001  1,000,007  1,234,576\n");
+            "Language  Files    Blank  Comment     Code      Total\n"
+            "-----------------------------------------------------\n"
+            "C++           1  234,567    1,000  999,000  1,234,567\n"
+            "Go            1        1        1        7          9\n"
+            "-----------------------------------------------------\n"
+            "Total         2  234,568    1,001  999,007  1,234,576\n");
   EXPECT_EQ(table_text(file_report(records, ReportSort::name), false),
-            "File     Language    Blank  Comment       Code      Total\n"
-            "---------------------------------------------------------\n"
-            "a.go     Go              1        1          7          9\n"
-            "big.cpp  C++       234,567    1,000  1,000,000  1,234,567\n"
-            "---------------------------------------------------------\n"
-            "Total    2 files   234,568    1,001  1,000,007  1,234,576\n");
+            "File     Language    Blank  Comment     Code      Total\n"
+            "-------------------------------------------------------\n"
+            "a.go     Go              1        1        7          9\n"
+            "big.cpp  C++       234,567    1,000  999,000  1,234,567\n"
+            "-------------------------------------------------------\n"
+            "Total    2 files   234,568    1,001  999,007  1,234,576\n");
 }
 
 TEST(ScanFormats, TableColourAndUnsafeNames) {
@@ -109,7 +109,8 @@ TEST(ScanFormats, TableColourAndUnsafeNames) {
   EXPECT_EQ(plain.find('\x1b'), std::string::npos) << plain;
   EXPECT_NE(plain.find("caf\xc3\xa9?[2J?.c  C"), std::string::npos) << plain;
   // A two-byte character takes one column: the rule is as wide as the row.
-  EXPECT_NE(plain.find("\n----------------------------------------------\n"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("\n" + std::string(50, '-') + "\n"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("\nTotal        1 file "), std::string::npos) << plain;
 
   const std::string coloured = table_text(file_report(records, ReportSort::code), true);
   EXPECT_TRUE(coloured.starts_with("\x1b[1mFile")) << coloured;
