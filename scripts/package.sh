@@ -29,5 +29,9 @@ else
 fi
 
 rm -f build/tallyra_*.deb
-(cd build && cpack -G DEB >/dev/null)
+# CPack talks a lot; its words are shown only when it fails.
+if ! (cd build && cpack -G DEB > cpack.log 2>&1); then
+  cat build/cpack.log >&2
+  exit 1
+fi
 ls build/tallyra_*_amd64.deb
