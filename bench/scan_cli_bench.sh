@@ -7,13 +7,13 @@
 #
 # Usage: bench/scan_cli_bench.sh            (after scripts/build.sh)
 # Environment: TREE (default /work/bench-data/scan-cli-tree), FILES (6000),
-#              MEGABYTES (60), RUNS (5), SLOW_RUNS (3, for cloc and sloccount).
+#              MEGABYTES (60), RUNS (5), SLOW_RUNS (1, for cloc and sloccount).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tree=${TREE:-/work/bench-data/scan-cli-tree}
 runs=${RUNS:-5}
-slow_runs=${SLOW_RUNS:-3}
+slow_runs=${SLOW_RUNS:-1}
 binary=$PWD/build/tallyra
 [[ -x $binary ]] || { echo "scan_cli_bench: build first (scripts/build.sh)" >&2; exit 1; }
 
@@ -62,31 +62,39 @@ print(f"tree: {len(records)} files, {size / 2**20:.0f} MB, {len({r['language'] f
 PY
 find "$counted" -type f -print0 | xargs -0 cat > /dev/null  # warm the page cache
 
-# measure NAME RUNS COMMAND...: median wall seconds and the largest peak RSS.
-declare -A wall peak
+# measure NAME RUNS COMMAND...: median wall seconds, median CPU seconds (user
+# + system: steadier than wall time on a busy machine) and the largest peak RSS.
+declare -A wall cpu peak
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 measure() {
   local name=$1 count=$2; shift 2
-  local times=() rss=0
+  local times=() cpus=() rss=0
   for ((i = 0; i < count; i++)); do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/$name.out" 2> "$work/stderr" ||
-      { echo "scan_cli_bench: $name failed: $(cat "$work/stderr")" >&2; exit 1; }
-    read -r seconds kilobytes < <(tail -n 1 "$work/time")
+    /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@" > "$work/$name.out" 2> "$work/stderr" ||
+      { echo "scan_cli_bench: $name failed: $(tail -n 3 "$work/stderr")" >&2; exit 1; }
+    read -r seconds kilobytes user system < <(tail -n 1 "$work/time")
     times+=("$seconds")
+    cpus+=("$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')")
     ((kilobytes > rss)) && rss=$kilobytes
   done
-  wall[$name]=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  wall[$name]=$(median "${times[@]}")
+  cpu[$name]=$(median "${cpus[@]}")
   peak[$name]=$((rss / 1024))
-  printf '%-10s median %7.2f s  (runs: %s)  peak %4d MB\n' "$name" "${wall[$name]}" "${times[*]}" "${peak[$name]}"
+  printf '%-10s median %7.2f s wall, %7.2f s CPU  (wall runs: %s)  peak %4d MB\n' \
+    "$name" "${wall[$name]}" "${cpu[$name]}" "${times[*]}" "${peak[$name]}"
 }
 
 measure tallyra "$runs" "$binary" scan "$counted"
 measure cloc "$slow_runs" cloc --quiet "$counted"
+mkdir -p "$work/sloccount"
 measure sloccount "$slow_runs" sloccount --datadir "$work/sloccount" "$counted"
 
 echo "code lines: tallyra $(awk '$1 == "Total" {print $5}' "$work/tallyra.out")," \
   "cloc $(awk '$1 == "SUM:" {print $5}' "$work/cloc.out")," \
-  "sloccount $(awk '/Total Physical Source Lines of Code/ {print $NF}' "$work/sloccount.out")" \
+  "sloccount $(awk '/Total Physical Source Lines of Code/ {gsub(",", "", $NF); print $NF}' "$work/sloccount.out")" \
   "(each tool counts by its own rules)"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
-echo "cloc / tallyra:      $(ratio "${wall[cloc]}" "${wall[tallyra]}")x the time"
-echo "sloccount / tallyra: $(ratio "${wall[sloccount]}" "${wall[tallyra]}")x the time"
+for other in cloc sloccount; do
+  printf '%-20s %6sx the wall time, %6sx the CPU time\n' "$other / tallyra:" \
+    "$(ratio "${wall[$other]}" "${wall[tallyra]}")" "$(ratio "${cpu[$other]}" "${cpu[tallyra]}")"
+done
