@@ -15,6 +15,7 @@ packages=(
   texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
   clang libclang-rt-dev  # the sanitizer builds and the fuzz targets
   curl xz-utils  # the TSan build's TBB source (scripts/sanitizers/tbb.sh)
+  lintian desktop-file-utils dpkg-dev man-db  # the Debian package and its checks (scripts/package.sh)
   nodejs npm
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds, and runs every test: the native tests (the
-# fuzz targets' inputs replayed among them), the front end's tests and the
+# fuzz targets' inputs replayed among them), the Debian package's checks
+# (scripts/check_package.sh, made from the same build), the front end's tests and the
 # end-to-end tests, and the native tests again built with AddressSanitizer +
 # UndefinedBehaviorSanitizer (all of them) and with ThreadSanitizer (those
 # labelled "threads"), then each fuzz target for 20 s. TALLYRA_SANITIZERS=0
@@ -24,6 +25,7 @@ part() {
 
 part "formatters and linters" bash scripts/lint.sh
 part "native tests" bash -c 'cd build && ctest --output-on-failure -j2 --timeout 900'
+part "Debian package" bash scripts/check_package.sh
 if [[ ${TALLYRA_SANITIZERS:-1} == 1 ]]; then
   part "ASan + UBSan build and tests" bash scripts/sanitize.sh address
   part "TSan build and tests" bash scripts/sanitize.sh thread

@@ -1,5 +1,5 @@
 // Entry point: the window by default, browser mode, the command-line door,
-// help and version.
+// the terminal's line count, help and version.
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 
 #include "dispatch/door.h"
 #include "base/identity.h"
+#include "dispatch/scan_cli.h"
 #include "browser/serve.h"
 #include "window/window.h"
 
@@ -23,6 +24,8 @@ constexpr const char* kUsage =
     "  tallyra invoke COMMAND [ARGS_JSON | -]\n"
     "                                      run one command and print its JSON answer;\n"
     "                                      '-' reads the argument object from standard input\n"
+    "  tallyra scan [PATH] [OPTIONS]       count a folder's lines per language in the terminal\n"
+    "                                      (tallyra scan --help for its options)\n"
     "  tallyra --help                      show this help\n"
     "  tallyra --version                   show the version\n";
 
@@ -68,6 +71,10 @@ int main(int argc, char** argv) {
                                  isatty(STDERR_FILENO) == 1);
     }
     if (args[0] == "serve") return serve({args.begin() + 1, args.end()});
+    if (args[0] == "scan") {
+      return tallyra::run_scan({args.begin() + 1, args.end()}, std::cout, std::cerr,
+                               {.out = isatty(STDOUT_FILENO) == 1, .err = isatty(STDERR_FILENO) == 1});
+    }
   }
 
   // `--automation` lets WebKitWebDriver drive the window (end-to-end tests).

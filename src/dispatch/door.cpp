@@ -8,18 +8,12 @@
 #include "dispatch/dispatcher.h"
 
 namespace tallyra {
-namespace {
-
-// Carriage return, then erase to the end of the line.
-constexpr const char* kWipeLine = "\r\x1b[K";
 
 std::string grouped(std::uint64_t number) {
   std::string digits = std::to_string(number);
   for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
   return digits;
 }
-
-}  // namespace
 
 std::string progress_text(std::string_view command, const ProgressEvent& event) {
   std::string text = std::string(command) + ": " + grouped(event.done);

@@ -1,6 +1,7 @@
 #pragma once
 // The command-line door: `tallyra invoke COMMAND [ARGS_JSON | -]` runs one
 // command through the same table and runtime as the window.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ namespace tallyra {
 // so scripts see the same output either way.
 int run_invoke(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
                bool err_is_terminal = false);
+
+// Carriage return, then erase to the end of the line: how the progress line
+// is rewritten in place and wiped.
+inline constexpr const char* kWipeLine = "\r\x1b[K";
+
+// Digits grouped by thousands: "1,234,567".
+std::string grouped(std::uint64_t number);
 
 // The progress line's text: "get_commit_activity: 2,345 / 9,083 commits".
 std::string progress_text(std::string_view command, const ProgressEvent& event);

@@ -1,22 +1,28 @@
 #include "project_commands/scan_command.h"
 
-#include "scan/scan.h"
 #include "store/scan_settings.h"
 
 namespace tallyra {
 
+ScanSettings settings_for_scan() {
+  auto loaded = load_scan_settings();
+  return loaded ? std::move(*loaded) : default_scan_settings();
+}
+
+Json scan_records(const std::string& path, const ScanSettings& settings, CallProgress* progress,
+                  const ScanOptions& options) {
+  Json records = Json::array();
+  // Records become JSON while later files are still being counted.
+  scan_directory(
+      path, settings, [&](FileStats&& stats) { records.push_back(file_stats_json(stats)); }, progress, options);
+  return records;
+}
+
 Answer scan_directory_command(const CallContext& call) {
   auto path = string_arg(call, "path");
   if (!path) return Error{path.error()};
-  Json records = Json::array();
-  if (!path_exists(*path)) return records;
-
-  auto loaded = load_scan_settings();
-  const ScanSettings settings = loaded ? std::move(*loaded) : default_scan_settings();
-  // Records become JSON while later files are still being counted.
-  scan_directory(
-      *path, settings, [&](FileStats&& stats) { records.push_back(file_stats_json(stats)); }, call.progress);
-  return unless_cancelled(call, std::move(records));
+  if (!path_exists(*path)) return Json::array();
+  return unless_cancelled(call, scan_records(*path, settings_for_scan(), call.progress));
 }
 
 }  // namespace tallyra

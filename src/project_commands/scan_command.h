@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "base/command.h"
+#include "scan/scan.h"
 
 namespace tallyra {
 
@@ -7,5 +10,15 @@ namespace tallyra {
 // settings (the defaults when they cannot be loaded). Never fails once the
 // path argument is read; a missing path answers [] without touching the store.
 Answer scan_directory_command(const CallContext& call);
+
+// The stored scan settings, or the defaults when they cannot be loaded (which
+// also writes the defaults to the store, as every scan does).
+ScanSettings settings_for_scan();
+
+// The command's answer for an existing `path` scanned with `settings`: the
+// records as JSON objects, in walk order. Both the command and the terminal's
+// `tallyra scan` answer through here, so they cannot drift apart.
+Json scan_records(const std::string& path, const ScanSettings& settings, CallProgress* progress,
+                  const ScanOptions& options = {});
 
 }  // namespace tallyra

@@ -57,7 +57,8 @@ std::vector<FileStats> scan_directory(const std::string& path, const ScanSetting
 }
 
 void scan_directory(const std::string& path, const ScanSettings& settings,
-                    const std::function<void(FileStats&&)>& on_record, CallProgress* progress) {
+                    const std::function<void(FileStats&&)>& on_record, CallProgress* progress,
+                    const ScanOptions& options) {
   // Every record's path starts with the root, so a root that is not UTF-8
   // text leaves nothing to report.
   if (!path_exists(path) || !is_valid_utf8(path)) return;
@@ -68,6 +69,7 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
   // a folder the expressions exclude with no "!" line can keep no file.
   Walker walker(path, WalkOptions{
                           .follow_links = settings.follow_symlinks,
+                          .ignore_files = options.ignore_files,
                           .prune_folder =
                               [&](std::string_view relative) {
                                 return !is_valid_utf8(last_name(relative)) ||

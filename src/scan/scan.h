@@ -12,6 +12,13 @@
 
 namespace tallyra {
 
+// How a scan walks, beyond the user's settings.
+struct ScanOptions {
+  // False reads no ignore file (".ignore", ".gitignore", "info/exclude", nor
+  // those of the folders above): only the exclusion expressions filter.
+  bool ignore_files = true;
+};
+
 // Whether the file system gives metadata for `path` after following links.
 bool path_exists(const std::string& path);
 
@@ -32,6 +39,7 @@ std::vector<FileStats> scan_directory(const std::string& path, const ScanSetting
 // so far ("files") and can stop the walk: a cancelled scan hands on a prefix
 // of the records.
 void scan_directory(const std::string& path, const ScanSettings& settings,
-                    const std::function<void(FileStats&&)>& on_record, CallProgress* progress = nullptr);
+                    const std::function<void(FileStats&&)>& on_record, CallProgress* progress = nullptr,
+                    const ScanOptions& options = {});
 
 }  // namespace tallyra

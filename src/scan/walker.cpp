@@ -52,7 +52,7 @@ void Walker::start() {
     return;
   }
   if (!S_ISDIR(info.st_mode)) return;
-  enter_folder(chain_above(path_), 0);
+  enter_folder(options_.ignore_files ? chain_above(path_) : nullptr, 0);
 }
 
 bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
@@ -82,8 +82,9 @@ bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
   frame.path_length = path_.size();
   // A deep folder's ignore files are read through its open descriptor.
   const bool deep = path_.size() >= kAnchorSpan;
-  frame.chain = extend_ignore_chain(parent_chain, deep ? "/proc/self/fd/" + std::to_string(fd) : path_, markers,
-                                    offset);
+  if (options_.ignore_files)
+    frame.chain = extend_ignore_chain(parent_chain, deep ? "/proc/self/fd/" + std::to_string(fd) : path_, markers,
+                                      offset);
   const std::size_t reach_start = anchors_.empty() ? 0 : anchors_.back().length + 1;
   if (path_.size() - reach_start > kAnchorSpan) {
     const int anchor = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

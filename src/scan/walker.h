@@ -38,6 +38,9 @@ namespace tallyra {
 
 struct WalkOptions {
   bool follow_links = false;
+  // False reads no ignore file at all: rule 5 then prunes only the folders
+  // `prune_folder` names, and rule 6 yields every regular file.
+  bool ignore_files = true;
   // Asked for every folder below the root, with its path relative to the
   // root, before the folder is read. True skips the folder.
   std::function<bool(std::string_view relative)> prune_folder;

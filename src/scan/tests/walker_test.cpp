@@ -100,6 +100,32 @@ TEST(Walker, HonoursIgnoreFiles) {
   }
 }
 
+TEST(Walker, WithoutIgnoreFilesEveryFileIsYielded) {
+  TempTree tree;
+  for (const auto& [path, contents] : std::vector<std::pair<std::string, std::string>>{
+           {"p/.git/info/exclude", "secret.txt\n"},
+           {"p/.gitignore", "*.log\nsrc/gen/\n"},
+           {"p/src/.ignore", "build/\n"},
+           {"p/src/a.log", ""},
+           {"p/src/secret.txt", ""},
+           {"p/src/gen/x.rs", ""},
+           {"p/src/build/y.rs", ""},
+           {"p/src/skip/z.rs", ""},
+       }) {
+    tree.write(path, contents);
+  }
+  // From the repository's subfolder, so the folders above would count too.
+  EXPECT_EQ(walk_set(tree.path("p/src")), (std::set<std::string>{".ignore", "skip/z.rs"}));
+  EXPECT_EQ(walk_set(tree.path("p/src"), WalkOptions{.ignore_files = false, .prune_folder = nullptr}),
+            (std::set<std::string>{".ignore", "a.log", "secret.txt", "gen/x.rs", "build/y.rs", "skip/z.rs"}));
+  // Pruning on request still applies.
+  EXPECT_EQ(walk_set(tree.path("p/src"), WalkOptions{.ignore_files = false,
+                                                     .prune_folder = [](std::string_view relative) {
+                                                       return relative == "skip";
+                                                     }}),
+            (std::set<std::string>{".ignore", "a.log", "secret.txt", "gen/x.rs", "build/y.rs"}));
+}
+
 TEST(Walker, YieldsDepthFirstWithFolderContentsTogether) {
   TempTree tree;
   for (const char* path : {"a/1.rs", "a/b/2.rs", "a/b/3.rs", "a/c/4.rs", "d/5.rs", "6.rs", "a/7.rs"})
