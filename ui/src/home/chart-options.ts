@@ -1,5 +1,6 @@
 // The Home HQ's chart options, built from its rows alone (no canvas needed to test them).
 import type { EChartsCoreOption } from "echarts/core";
+import { escapeHtml } from "@/core/escape-html";
 import { formatWhole } from "@/core/format";
 import type { LanguagePieRow, ProjectBarRow } from "./home-insights";
 
@@ -7,10 +8,6 @@ const AXIS_COLOR = "#64748b";
 const GRID_LINE_COLOR = "#e2e8f0";
 const BAR_COLOR = "#2563eb";
 
-const HTML_ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
-
-/** Tooltips are HTML: names come from the user's folders and must stay text. */
-export const escapeHtml = (text: string) => text.replace(/[&<>"']/g, (ch) => HTML_ESCAPES[ch]);
 
 interface TooltipItem {
   name?: string;

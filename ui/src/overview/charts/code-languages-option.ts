@@ -4,7 +4,7 @@ import type { PieSeriesOption } from "echarts/charts";
 import type { TooltipComponentOption } from "echarts/components";
 import type { ComposeOption } from "echarts/core";
 import { formatGrouped } from "@/core/format";
-import { escapeHtml } from "./escape-html";
+import { escapeHtml } from "@/core/escape-html";
 
 export interface PieSlice {
   name: string;
