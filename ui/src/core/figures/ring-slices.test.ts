@@ -77,13 +77,13 @@ describe("ringSlices", () => {
     expect(slices.length * gapBetween).toBeLessThanOrEqual(36);
   });
 
-  it("ranks slices by value, equal values in the given order, the folded slice last", () => {
+  it("keeps the given order, the folded slice last", () => {
     const values = [5, 100, 0, 100, 3000, 1, 2];
     const { slices } = ringSlices(
       values.map((_, k) => k),
       (k) => values[k],
     );
-    expect(slices.map(describeSlice)).toEqual(["#4", "#1", "#3", "others:3"]);
+    expect(slices.map(describeSlice)).toEqual(["#1", "#3", "#4", "others:3"]);
     expect(slices.at(-1)?.value).toBe(8);
   });
 
@@ -93,7 +93,7 @@ describe("ringSlices", () => {
       values.map((_, k) => k),
       (k) => values[k],
     );
-    expect(slices.map(describeSlice)).toEqual(["#3", "#1"]);
+    expect(slices.map(describeSlice)).toEqual(["#1", "#3"]);
   });
 });
 

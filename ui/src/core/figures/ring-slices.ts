@@ -3,10 +3,11 @@
 // of gaps alone, and the chart paints nothing. So every ring and pie of the page and
 // of the reports draws:
 //  - no slice for an item without a positive value (it has no share to show);
-//  - the largest items, for as long as each keeps at least 1% of the ring (3.6
-//    degrees, still visible and hoverable);
-//  - everything smaller folded into one grey "Others (N)" slice, unless only one
-//    item would fold (then it keeps its own slice: one slice for one slice);
+//  - every item that keeps at least 1% of the ring (3.6 degrees, still visible and
+//    hoverable) as a slice of its own, in the given order (the callers give their
+//    rows largest first, so these are the top items);
+//  - everything smaller folded into one grey "Others (N)" slice at the end, unless
+//    only one item would fold (then it keeps its own slice: one slice for one);
 //  - gaps that shrink with the number of slices, so that they never take more than
 //    a tenth of the ring.
 // Tables beside the rings keep every row; only the drawing folds.
@@ -26,7 +27,7 @@ export type RingSlice<T> =
   { kind: "item"; item: T; value: number } | { kind: "others"; items: T[]; count: number; value: number };
 
 export interface RingLayout<T> {
-  /** Largest first (equal values keep the given order); the folded slice last. */
+  /** In the given order; the folded slice last. */
   slices: RingSlice<T>[];
   /** Degrees between two slices; 0 for a ring of one slice (a full circle). */
   gapDegrees: number;
@@ -35,18 +36,15 @@ export interface RingLayout<T> {
 const positive = (value: number): boolean => Number.isFinite(value) && value > 0;
 
 export function ringSlices<T>(items: readonly T[], valueOf: (item: T) => number): RingLayout<T> {
-  const ranked = items
-    .map((item) => ({ item, value: valueOf(item) }))
-    .filter(({ value }) => positive(value))
-    .map((entry, order) => ({ ...entry, order }))
-    .sort((a, b) => b.value - a.value || a.order - b.order);
-  const total = ranked.reduce((sum, { value }) => sum + value, 0);
+  const drawn = items.map((item) => ({ item, value: valueOf(item) })).filter(({ value }) => positive(value));
+  const total = drawn.reduce((sum, { value }) => sum + value, 0);
+  const small = ({ value }: { value: number }) => value / total < MIN_SLICE_SHARE;
+  const folds = drawn.filter(small).length > 1;
 
-  let kept = ranked.findIndex(({ value }) => value / total < MIN_SLICE_SHARE);
-  if (kept < 0 || kept >= ranked.length - 1) kept = ranked.length;
-
-  const slices: RingSlice<T>[] = ranked.slice(0, kept).map(({ item, value }) => ({ kind: "item", item, value }));
-  const folded = ranked.slice(kept);
+  const slices: RingSlice<T>[] = drawn
+    .filter((entry) => !folds || !small(entry))
+    .map(({ item, value }) => ({ kind: "item", item, value }));
+  const folded = folds ? drawn.filter(small) : [];
   if (folded.length > 0) {
     slices.push({
       kind: "others",
@@ -62,4 +60,22 @@ export function ringSlices<T>(items: readonly T[], valueOf: (item: T) => number)
 export function gapDegrees(sliceCount: number): number {
   if (sliceCount <= 1) return 0;
   return Math.min(MAX_GAP_DEGREES, ALL_GAPS_DEGREES / sliceCount);
+}
+
+/** A slice with its own name and colour, the shape of the page's pies. */
+export interface NamedSlice {
+  name: string;
+  value: number;
+  color: string;
+}
+
+/** The slices of named rows under the rule, the folded one named "Others (N)" in grey. */
+export function namedRingSlices(rows: readonly NamedSlice[]): { slices: NamedSlice[]; gapDegrees: number } {
+  const layout = ringSlices(rows, (row) => row.value);
+  const slices = layout.slices.map((slice) =>
+    slice.kind === "item"
+      ? { name: slice.item.name, value: slice.value, color: slice.item.color }
+      : { name: othersLabel(slice.count), value: slice.value, color: OTHERS_COLOR },
+  );
+  return { slices, gapDegrees: layout.gapDegrees };
 }
