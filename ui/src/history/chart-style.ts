@@ -32,7 +32,6 @@ export const valueAxis = (formatter: (value: number) => string = formatGrouped) 
   splitLine: dashedGridLine,
 });
 
-
 /** One tooltip line: a colour dot, the name and the value at the right. */
 export function tooltipLine(color: string, name: string, value: string): string {
   return (
