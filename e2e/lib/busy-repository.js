@@ -168,13 +168,13 @@ export function makeBusyRepository(dir, options = {}) {
   const pick = (list) => list[Math.floor(random() * list.length)];
 
   const people = Array.from({ length: contributorCount }, (_, k) => person(k));
-  // Some people share one email under other names and letter case: still one contributor each.
-  const aliases = people
-    .filter((p, k) => p.email && k % 23 === 7)
-    .map((p) => ({
-      name: `${p.name.split(" ")[0]} (laptop)`,
-      email: p.email.toUpperCase().replace(".COM", ".Com"),
-    }));
+  // Some people also commit under another name with their email in other letter case:
+  // still one contributor each.
+  const aliasOf = (p) => ({
+    name: `${p.name.split(" ")[0]} (laptop)`,
+    email: p.email.toUpperCase().replace(".COM", ".Com"),
+  });
+  const firstParentKeys = new Set();
 
   const chunks = [];
   const write = (text) => chunks.push(Buffer.from(text, "utf8"));
@@ -200,6 +200,7 @@ export function makeBusyRepository(dir, options = {}) {
   function commit(branch, who, message, ops, { from, merge } = {}) {
     time += 3600 + Math.floor(random() * 86400 * 1.5);
     mark += 1;
+    if (branch === "main") firstParentKeys.add(contributorKey(who));
     write(`commit refs/heads/${branch}\nmark :${mark}\n`);
     write(
       `author ${signature(who, time)}\ncommitter ${signature(who, time)}\n`,
@@ -288,7 +289,7 @@ export function makeBusyRepository(dir, options = {}) {
   let mergeSerial = 0;
   for (const [n, index] of authors.entries()) {
     let who = people[index];
-    if (who.email && aliases.length && n % 41 === 13) who = pick(aliases);
+    if (who.email && index % 23 === 7 && n % 2 === 1) who = aliasOf(who);
     if (n === 10) {
       // A submodule: its entry in .gitmodules and a commit link in the tree.
       const modules = `[submodule "vendor/lib"]\n\tpath = vendor/lib\n\turl = https://example.com/lib.git\n`;
