@@ -13,6 +13,10 @@ packages=(
   sqlite3 libxml2-utils python3  # the front end's tests read the raw exports back with these
   # the report checks: pdflatex with booktabs and pgfplots, pdfinfo and pdftoppm
   texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
+  # Greek and Cyrillic names typeset as letters in the LaTeX report (LGR and T2A fonts)
+  texlive-lang-greek texlive-lang-cyrillic cm-super
+  # the web view and the PDF report draw Han, Hangul, Arabic, Devanagari and emoji names
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   clang libclang-rt-dev  # the sanitizer builds and the fuzz targets
   curl xz-utils  # the TSan build's TBB source (scripts/sanitizers/tbb.sh)
   lintian desktop-file-utils dpkg-dev man-db  # the Debian package and its checks (scripts/package.sh)

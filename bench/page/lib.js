@@ -14,14 +14,25 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { repoRoot } from "../../e2e/lib/app.js";
-import { startFrame, seedProjects, rowElement, element, byTestId, waitFor, keysFor } from "../../e2e/lib/frame.js";
+import {
+  startFrame,
+  seedProjects,
+  rowElement,
+  element,
+  byTestId,
+  waitFor,
+  keysFor,
+} from "../../e2e/lib/frame.js";
 
 export { byTestId, element, keysFor, rowElement, waitFor };
 // The driver's package lives with the e2e tests; cases get its Key and By here.
-export const { Key, By } = createRequire(join(repoRoot, "e2e/package.json"))("selenium-webdriver");
+export const { Key, By } = createRequire(join(repoRoot, "e2e/package.json"))(
+  "selenium-webdriver",
+);
 
 /** Where generated projects live between runs. */
-export const dataDir = process.env.BENCH_DATA ?? join(tmpdir(), "tallyra-bench-data");
+export const dataDir =
+  process.env.BENCH_DATA ?? join(tmpdir(), "tallyra-bench-data");
 
 /**
  * The folder `name` under the data folder, built once by `build(path)` (sync or
@@ -36,7 +47,9 @@ export async function cachedFolder(name, build) {
   const started = Date.now();
   await build(path);
   writeFileSync(marker, "");
-  console.log(`(built ${path} in ${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  console.log(
+    `(built ${path} in ${((Date.now() - started) / 1000).toFixed(1)} s)`,
+  );
   return path;
 }
 
@@ -66,7 +79,10 @@ export async function startPage({ projects = [], env } = {}) {
  */
 export function steadyFrames(app) {
   return inPage(app, async () => {
-    for (const started = performance.now(); performance.now() - started < 60_000;) {
+    for (
+      const started = performance.now();
+      performance.now() - started < 60_000;
+    ) {
       const stop = window.__bench.watchFrames();
       await new Promise((resolve) => setTimeout(resolve, 500));
       if (stop().frames >= 20) return;
@@ -81,7 +97,11 @@ function pageTools() {
   const bench = {
     /** Resolves once the next frame is painted (a task queued from requestAnimationFrame runs after the paint). */
     nextPaint: () =>
-      new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0))),
+      new Promise((resolve) =>
+        requestAnimationFrame(() =>
+          setTimeout(() => resolve(performance.now()), 0),
+        ),
+      ),
     /** Resolves with condition()'s first truthy value, checked on every change of the page and every 50 ms. */
     until(condition, timeout = 600_000) {
       return new Promise((resolve, reject) => {
@@ -101,7 +121,8 @@ function pageTools() {
             return finish(reject, error);
           }
           if (value) return finish(resolve, value);
-          if (performance.now() - started > timeout) finish(reject, new Error(`timed out waiting for ${condition}`));
+          if (performance.now() - started > timeout)
+            finish(reject, new Error(`timed out waiting for ${condition}`));
         };
         observer = new MutationObserver(check);
         observer.observe(document.documentElement, {
@@ -130,7 +151,10 @@ function pageTools() {
       requestAnimationFrame(tick);
       return () => {
         running = false;
-        return { longestGap: Math.max(longest, performance.now() - last), frames };
+        return {
+          longestGap: Math.max(longest, performance.now() - last),
+          frames,
+        };
       };
     },
     /** Answers of native commands as they arrive: { command: [{ at, text }] }. */
@@ -145,7 +169,8 @@ function pageTools() {
           const reply = post(message);
           if (bench.answers[name])
             reply.then(
-              (text) => bench.answers[name].push({ at: performance.now(), text }),
+              (text) =>
+                bench.answers[name].push({ at: performance.now(), text }),
               () => {},
             );
           return reply;
@@ -181,7 +206,9 @@ export async function inPage(app, fn, ...args) {
 export const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+  return sorted.length % 2
+    ? sorted[middle]
+    : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
 /**
@@ -192,8 +219,12 @@ export function printRows(title, rows) {
   const lines = [`\n${title}`];
   for (const { name, ms, ref, refName, goal } of rows) {
     let line = `  ${name.padEnd(58)} ${ms.toFixed(1).padStart(9)} ms`;
-    line += goal === undefined ? "".padEnd(16) : `  ${ms <= goal ? "ok  " : "OVER"} < ${String(goal).padEnd(6)}`;
-    if (ref !== undefined) line += `  ${(ms / ref).toFixed(2).padStart(7)}x ${refName} (${ref.toFixed(1)} ms)`;
+    line +=
+      goal === undefined
+        ? "".padEnd(16)
+        : `  ${ms <= goal ? "ok  " : "OVER"} < ${String(goal).padEnd(6)}`;
+    if (ref !== undefined)
+      line += `  ${(ms / ref).toFixed(2).padStart(7)}x ${refName} (${ref.toFixed(1)} ms)`;
     lines.push(line);
   }
   console.log(lines.join("\n"));

@@ -13,7 +13,12 @@ export function writeFiles(folder, files) {
 
 const git = (folder, args, env = {}) =>
   execFileSync("git", ["-C", folder, ...args], {
-    env: { ...process.env, GIT_CONFIG_NOSYSTEM: "1", GIT_CONFIG_GLOBAL: "/dev/null", ...env },
+    env: {
+      ...process.env,
+      GIT_CONFIG_NOSYSTEM: "1",
+      GIT_CONFIG_GLOBAL: "/dev/null",
+      ...env,
+    },
     stdio: ["ignore", "pipe", "pipe"],
   });
 

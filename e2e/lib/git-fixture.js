@@ -14,7 +14,12 @@ export function makeRepository(dir, commits) {
   const git = (args, env = {}) =>
     execFileSync("git", args, {
       cwd: dir,
-      env: { ...process.env, GIT_CONFIG_NOSYSTEM: "1", GIT_CONFIG_GLOBAL: "/dev/null", ...env },
+      env: {
+        ...process.env,
+        GIT_CONFIG_NOSYSTEM: "1",
+        GIT_CONFIG_GLOBAL: "/dev/null",
+        ...env,
+      },
       stdio: ["ignore", "pipe", "pipe"],
     });
   git(["init", "-q", "-b", "main"]);
@@ -30,14 +35,23 @@ export function makeRepository(dir, commits) {
     }
     git(["add", "-A"]);
     const { name, email } = commit.author;
-    git(["commit", "-q", "--allow-empty", "-m", commit.message ?? `change ${i + 1}`], {
-      GIT_AUTHOR_NAME: name,
-      GIT_AUTHOR_EMAIL: email,
-      GIT_AUTHOR_DATE: commit.date,
-      GIT_COMMITTER_NAME: name,
-      GIT_COMMITTER_EMAIL: email || "nobody@example.com",
-      GIT_COMMITTER_DATE: commit.date,
-    });
+    git(
+      [
+        "commit",
+        "-q",
+        "--allow-empty",
+        "-m",
+        commit.message ?? `change ${i + 1}`,
+      ],
+      {
+        GIT_AUTHOR_NAME: name,
+        GIT_AUTHOR_EMAIL: email,
+        GIT_AUTHOR_DATE: commit.date,
+        GIT_COMMITTER_NAME: name,
+        GIT_COMMITTER_EMAIL: email || "nobody@example.com",
+        GIT_COMMITTER_DATE: commit.date,
+      },
+    );
   }
   return dir;
 }

@@ -6,6 +6,7 @@
 import { execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
+import { openTab, reopenTab } from "../tabs.js";
 
 const COMMITS = 20_000;
 const SHORT = 400;
@@ -13,7 +14,11 @@ const ROUNDS = Number(process.env.ROUNDS ?? 5);
 const HOVERS = 24;
 const repoRoot = resolve(import.meta.dirname, "../../..");
 
-const git = (dir, ...args) => execFileSync("git", ["-C", dir, ...args], { encoding: "utf8", maxBuffer: 1 << 28 });
+const git = (dir, ...args) =>
+  execFileSync("git", ["-C", dir, ...args], {
+    encoding: "utf8",
+    maxBuffer: 1 << 28,
+  });
 
 /** The generated history, packed the way gc packs a real repository. */
 function buildLongHistory(dir) {
@@ -39,8 +44,17 @@ function buildLongHistory(dir) {
 /** The first `SHORT` first-parent commits of the long history, sharing its objects. */
 function buildShortHistory(dir, long) {
   git(dir, "init", "-q", "--bare");
-  writeFileSync(join(dir, "objects/info/alternates"), `${join(long, "objects")}\n`);
-  const head = git(long, "rev-list", "--first-parent", "--reverse", "main").split("\n")[SHORT - 1];
+  writeFileSync(
+    join(dir, "objects/info/alternates"),
+    `${join(long, "objects")}\n`,
+  );
+  const head = git(
+    long,
+    "rev-list",
+    "--first-parent",
+    "--reverse",
+    "main",
+  ).split("\n")[SHORT - 1];
   writeFileSync(join(dir, "HEAD"), `${head}\n`);
 }
 
@@ -48,59 +62,18 @@ function buildShortHistory(dir, long) {
 const evolutionReady = () => {
   const content = document.querySelector('[data-testid="evolution-content"]');
   if (!content) return false;
-  const charts = ["loc-chart", "diff-chart"].map((id) => content.querySelector(`[data-testid="${id}"]`));
+  const charts = ["loc-chart", "diff-chart"].map((id) =>
+    content.querySelector(`[data-testid="${id}"]`),
+  );
   return charts.every((chart) => chart && chart.dataset.rendered === "true");
 };
 
-/** Opens the saved project and its evolution tab, waiting for the first answer (native work included). */
-function openProject(app, bench, name, ready) {
-  return bench.inPage(
-    app,
-    async (name, ready) => {
-      const tools = window.__bench;
-      const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) =>
-        r.textContent.includes(name),
-      );
-      row.click();
-      await tools.until(
-        () =>
-          document.querySelector('[data-testid="analysis-project-name"]')?.textContent === name &&
-          document.querySelector('[data-testid="analysis-view"]')?.dataset.hasGit === "true",
-      );
-      const started = performance.now();
-      document.querySelector('[data-testid="tab-evolution"]').click();
-      const isReady = new Function(`return (${ready})()`);
-      await tools.until(isReady);
-      return {
-        firstOpen: (await tools.nextPaint()) - started,
-        points: Number(document.querySelector('[data-testid="loc-chart"]').dataset.drawnPoints),
-      };
-    },
-    name,
-    ready,
-  );
-}
-
-/** Leaves the tab, then opens it again with its answer cached: click → first painted frame with both charts. */
-function reopen(app, bench, ready) {
-  return bench.inPage(
-    app,
-    async (ready) => {
-      const tools = window.__bench;
-      document.querySelector('[data-testid="tab-overview"]').click();
-      await tools.until(() => !document.querySelector('[data-testid="evolution-tab"]'));
-      await tools.nextPaint();
-      const stop = tools.watchFrames();
-      const clicked = performance.now();
-      document.querySelector('[data-testid="tab-evolution"]').click();
-      const isReady = new Function(`return (${ready})()`);
-      await tools.until(isReady);
-      const paint = (await tools.nextPaint()) - clicked;
-      return { paint, longestGap: stop().longestGap };
-    },
-    ready,
-  );
-}
+/** The points the lines-of-code chart draws for a language. */
+const drawnPoints = () => ({
+  points: Number(
+    document.querySelector('[data-testid="loc-chart"]').dataset.drawnPoints,
+  ),
+});
 
 /** Moves the mouse across the lines-of-code chart; each move → tooltip changed and painted. */
 function hovers(app, bench, count) {
@@ -112,16 +85,25 @@ function hovers(app, bench, count) {
       const canvas = box.querySelector("canvas");
       const rect = canvas.getBoundingClientRect();
       const tooltipText = () =>
-        box.children[1] && box.children[1].style.display !== "none" ? box.children[1].textContent : "";
+        box.children[1] && box.children[1].style.display !== "none"
+          ? box.children[1].textContent
+          : "";
       const times = [];
       for (let i = 0; i < count; i++) {
         const x = rect.left + 80 + ((rect.width - 160) * i) / (count - 1);
         const before = tooltipText();
         const started = performance.now();
         canvas.dispatchEvent(
-          new MouseEvent("mousemove", { clientX: x, clientY: rect.top + rect.height / 2, bubbles: true }),
+          new MouseEvent("mousemove", {
+            clientX: x,
+            clientY: rect.top + rect.height / 2,
+            bubbles: true,
+          }),
         );
-        await tools.until(() => tooltipText() !== before && tooltipText() !== "", 10_000);
+        await tools.until(
+          () => tooltipText() !== before && tooltipText() !== "",
+          10_000,
+        );
         times.push((await tools.nextPaint()) - started);
       }
       return times;
@@ -136,7 +118,9 @@ function textChanges(app, bench, count) {
     app,
     async (count) => {
       const tools = window.__bench;
-      const title = document.querySelector('[data-testid="loc-evolution-title"]');
+      const title = document.querySelector(
+        '[data-testid="loc-evolution-title"]',
+      );
       const text = title.textContent;
       const times = [];
       for (let i = 0; i < count; i++) {
@@ -153,9 +137,13 @@ function textChanges(app, bench, count) {
 }
 
 export async function run(bench) {
-  const long = await bench.cachedFolder(`history-${COMMITS}-wide.git`, buildLongHistory);
-  const short = await bench.cachedFolder(`history-${COMMITS}-wide-first-${SHORT}.git`, (dir) =>
-    buildShortHistory(dir, long),
+  const long = await bench.cachedFolder(
+    `history-${COMMITS}-wide.git`,
+    buildLongHistory,
+  );
+  const short = await bench.cachedFolder(
+    `history-${COMMITS}-wide-first-${SHORT}.git`,
+    (dir) => buildShortHistory(dir, long),
   );
   const app = await bench.startPage({
     projects: [
@@ -167,10 +155,20 @@ export async function run(bench) {
   await app.driver.manage().setTimeouts({ script: 900_000 });
   try {
     const measure = async (name) => {
-      const first = await openProject(app, bench, name, evolutionReady.toString());
+      const first = await openTab(
+        app,
+        bench,
+        name,
+        "evolution",
+        evolutionReady.toString(),
+        drawnPoints.toString(),
+      );
       await bench.steadyFrames(app);
       const rounds = [];
-      for (let i = 0; i < ROUNDS; i++) rounds.push(await reopen(app, bench, evolutionReady.toString()));
+      for (let i = 0; i < ROUNDS; i++)
+        rounds.push(
+          await reopenTab(app, bench, "evolution", evolutionReady.toString()),
+        );
       await bench.steadyFrames(app);
       const hover = await hovers(app, bench, HOVERS);
       const floor = await textChanges(app, bench, HOVERS);
@@ -198,9 +196,26 @@ export async function run(bench) {
           refName,
           goal: 1500,
         },
-        { name: "longest frame gap while opening", ms: big.longestGap, ref: ref.longestGap, refName },
-        { name: "hover → tooltip painted (median)", ms: big.hover, ref: big.floor, refName: floorName, goal: 100 },
-        { name: "hover → tooltip painted (slowest)", ms: big.hoverMax, ref: big.floor, refName: floorName, goal: 100 },
+        {
+          name: "longest frame gap while opening",
+          ms: big.longestGap,
+          ref: ref.longestGap,
+          refName,
+        },
+        {
+          name: "hover → tooltip painted (median)",
+          ms: big.hover,
+          ref: big.floor,
+          refName: floorName,
+          goal: 100,
+        },
+        {
+          name: "hover → tooltip painted (slowest)",
+          ms: big.hoverMax,
+          ref: big.floor,
+          refName: floorName,
+          goal: 100,
+        },
         {
           name: `hover → tooltip painted, ${refName} (median)`,
           ms: ref.hover,

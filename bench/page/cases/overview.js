@@ -9,7 +9,20 @@ import { join } from "node:path";
 const BIG = 200_000;
 const SMALL = 100;
 const ROUNDS = Number(process.env.ROUNDS ?? 5);
-const EXTENSIONS = ["ts", "go", "py", "rs", "java", "c", "md", "json", "yaml", "css", "html", "sh"];
+const EXTENSIONS = [
+  "ts",
+  "go",
+  "py",
+  "rs",
+  "java",
+  "c",
+  "md",
+  "json",
+  "yaml",
+  "css",
+  "html",
+  "sh",
+];
 const FIGURES = "tallyra:overview-figures";
 
 /** `count` files in folders of 100, twelve languages, 1 to 300 lines (every 97th up to 2,000). */
@@ -17,22 +30,40 @@ export function writeProject(root, count) {
   let seed = 12345;
   const next = () => (seed = (seed * 1103515245 + 12345) >>> 0);
   for (let i = 0; i < count; i++) {
-    const folder = join(root, `pkg${Math.floor(i / 5000)}`, "src", `module${Math.floor(i / 100) % 50}`);
+    const folder = join(
+      root,
+      `pkg${Math.floor(i / 5000)}`,
+      "src",
+      `module${Math.floor(i / 100) % 50}`,
+    );
     if (i % 100 === 0) mkdirSync(folder, { recursive: true });
     const lines = i % 97 === 0 ? 600 + (next() % 1400) : 1 + (next() % 300);
     let text = "";
-    for (let l = 0; l < lines; l++) text += l % 7 === 0 ? "// c\n" : l % 5 === 0 ? "\n" : "x = 1\n";
-    writeFileSync(join(folder, `file${i}.${EXTENSIONS[i % EXTENSIONS.length]}`), text);
+    for (let l = 0; l < lines; l++)
+      text += l % 7 === 0 ? "// c\n" : l % 5 === 0 ? "\n" : "x = 1\n";
+    writeFileSync(
+      join(folder, `file${i}.${EXTENSIONS[i % EXTENSIONS.length]}`),
+      text,
+    );
   }
 }
 
 // In the page: the overview of the named project shows its figures with the
 // catalog applied and both charts have drawn.
 function overviewShown(name) {
-  if (document.querySelector('[data-testid="analysis-project-name"]')?.textContent !== name) return false;
-  const tab = document.querySelector('[data-testid="overview-tab"][data-catalog="loaded"]');
+  if (
+    document.querySelector('[data-testid="analysis-project-name"]')
+      ?.textContent !== name
+  )
+    return false;
+  const tab = document.querySelector(
+    '[data-testid="overview-tab"][data-catalog="loaded"]',
+  );
   const charts = tab ? [...tab.querySelectorAll("[data-chart]")] : [];
-  return charts.length > 0 && charts.every((chart) => chart.dataset.rendered === "true");
+  return (
+    charts.length > 0 &&
+    charts.every((chart) => chart.dataset.rendered === "true")
+  );
 }
 
 /** Clicks the project's row in the page and resolves when its overview is painted: { clicked, committed, painted }. */
@@ -45,9 +76,9 @@ const clickRowUntilShown = (app, bench, name) =>
       tools.answers.scan_directory = [];
       tools.recordAnswers("scan_directory");
       performance.clearMeasures();
-      const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) =>
-        r.textContent.includes(name),
-      );
+      const row = [
+        ...document.querySelectorAll('[data-testid="project-row"]'),
+      ].find((r) => r.textContent.includes(name));
       const clicked = performance.now();
       row.click();
       await tools.until(() => shown(name));
@@ -68,7 +99,8 @@ async function openCold(app, bench, name) {
       const figures = performance.getEntriesByName(measure).at(-1);
       // The Home HQ scans every saved project when the page starts: the open
       // may then find its scan answered already, and only the total is timed.
-      if (!answer) return { total: painted - clicked, figures: figures?.duration };
+      if (!answer)
+        return { total: painted - clicked, figures: figures?.duration };
       // Reference: decoding the same answer text alone.
       const started = performance.now();
       JSON.parse(answer.text);
@@ -96,17 +128,25 @@ async function openCold(app, bench, name) {
 async function switchBack(app, bench, name) {
   await bench.inPage(app, async () => {
     document.querySelector('[data-testid="nav-home"]').click();
-    await window.__bench.until(() => document.querySelector('[data-testid="home-view"]'));
+    await window.__bench.until(() =>
+      document.querySelector('[data-testid="home-view"]'),
+    );
   });
   await bench.steadyFrames(app);
-  const { clicked, committed, painted } = await clickRowUntilShown(app, bench, name);
+  const { clicked, committed, painted } = await clickRowUntilShown(
+    app,
+    bench,
+    name,
+  );
   const landing = await bench.inPage(
     app,
     async (measure) => {
       const tools = window.__bench;
       const stop = tools.watchFrames();
       await tools.until(() => tools.answers.scan_directory.length > 0);
-      const figures = await tools.until(() => performance.getEntriesByName(measure)[0]);
+      const figures = await tools.until(
+        () => performance.getEntriesByName(measure)[0],
+      );
       await tools.nextPaint();
       return { figures: figures.duration, longestGap: stop().longestGap };
     },
@@ -129,7 +169,11 @@ async function typeInSearch(app, bench, keys) {
     const body = document.querySelector('[data-testid="explorer-rows"]');
     tools.keystrokes = [];
     let pending = 0;
-    field.addEventListener("keydown", () => (pending = performance.now()), true);
+    field.addEventListener(
+      "keydown",
+      () => (pending = performance.now()),
+      true,
+    );
     new MutationObserver(() => {
       if (!pending || body.dataset.settled !== "true") return;
       const started = pending;
@@ -137,7 +181,12 @@ async function typeInSearch(app, bench, keys) {
       pending = 0;
       tools
         .nextPaint()
-        .then((painted) => tools.keystrokes.push({ script: committed - started, paint: painted - started }));
+        .then((painted) =>
+          tools.keystrokes.push({
+            script: committed - started,
+            paint: painted - started,
+          }),
+        );
     }).observe(body, { attributes: true, childList: true, subtree: true });
     tools.stopFrames = tools.watchFrames();
   });
@@ -145,17 +194,25 @@ async function typeInSearch(app, bench, keys) {
     await field.sendKeys(key);
     await bench.inPage(
       app,
-      (count) => window.__bench.until(() => window.__bench.keystrokes.length >= count, 30_000),
+      (count) =>
+        window.__bench.until(
+          () => window.__bench.keystrokes.length >= count,
+          30_000,
+        ),
       i + 1,
     );
   }
-  return bench.inPage(app, () => ({ keystrokes: window.__bench.keystrokes, ...window.__bench.stopFrames() }));
+  return bench.inPage(app, () => ({
+    keystrokes: window.__bench.keystrokes,
+    ...window.__bench.stopFrames(),
+  }));
 }
 
 async function measureProject(app, bench, name, keys) {
   const cold = await openCold(app, bench, name);
   const switches = [];
-  for (let i = 0; i < ROUNDS; i++) switches.push(await switchBack(app, bench, name));
+  for (let i = 0; i < ROUNDS; i++)
+    switches.push(await switchBack(app, bench, name));
   await bench.steadyFrames(app);
   const typing = await typeInSearch(app, bench, keys);
   const m = (values) => bench.median(values);
@@ -173,11 +230,20 @@ async function measureProject(app, bench, name, keys) {
 }
 
 export async function run(bench) {
-  const big = await bench.cachedFolder(`files-${BIG}`, (dir) => writeProject(dir, BIG));
-  const small = await bench.cachedFolder(`files-${SMALL}`, (dir) => writeProject(dir, SMALL));
+  const big = await bench.cachedFolder(`files-${BIG}`, (dir) =>
+    writeProject(dir, BIG),
+  );
+  const small = await bench.cachedFolder(`files-${SMALL}`, (dir) =>
+    writeProject(dir, SMALL),
+  );
   // A query that narrows to a handful of files, erased again, then one that matches nothing.
   const { Key } = bench;
-  const keys = [..."file1999", ...Array(8).fill(Key.BACK_SPACE), ..."zqx", ...Array(3).fill(Key.BACK_SPACE)];
+  const keys = [
+    ..."file1999",
+    ...Array(8).fill(Key.BACK_SPACE),
+    ..."zqx",
+    ...Array(3).fill(Key.BACK_SPACE),
+  ];
   const app = await bench.startPage({
     projects: [
       { name: "Small", path: small },
@@ -200,7 +266,13 @@ export async function run(bench) {
           ref: s.shown,
           refName: "small",
         },
-        { name: "switch from Home -> overview first paint", ms: b.paint, goal: 1000, ref: s.paint, refName: "small" },
+        {
+          name: "switch from Home -> overview first paint",
+          ms: b.paint,
+          goal: 1000,
+          ref: s.paint,
+          refName: "small",
+        },
         {
           name: "keystroke in the search -> rows committed",
           ms: b.keyScript,
@@ -208,10 +280,31 @@ export async function run(bench) {
           ref: s.keyScript,
           refName: "small",
         },
-        { name: "keystroke in the search -> next paint", ms: b.keyPaint, goal: 50, ref: s.keyPaint, refName: "small" },
-        { name: "slowest keystroke -> next paint", ms: b.keyWorst, ref: s.keyWorst, refName: "small" },
-        { name: "longest frame gap while typing", ms: b.typingGap, ref: s.typingGap, refName: "small" },
-        { name: "figures of a fresh scan (all of the overview)", ms: b.figures, ref: s.figures, refName: "small" },
+        {
+          name: "keystroke in the search -> next paint",
+          ms: b.keyPaint,
+          goal: 50,
+          ref: s.keyPaint,
+          refName: "small",
+        },
+        {
+          name: "slowest keystroke -> next paint",
+          ms: b.keyWorst,
+          ref: s.keyWorst,
+          refName: "small",
+        },
+        {
+          name: "longest frame gap while typing",
+          ms: b.typingGap,
+          ref: s.typingGap,
+          refName: "small",
+        },
+        {
+          name: "figures of a fresh scan (all of the overview)",
+          ms: b.figures,
+          ref: s.figures,
+          refName: "small",
+        },
         {
           name: "fresh scan lands: longest frame gap",
           ms: b.landingGap,

@@ -1,5 +1,5 @@
-// Escapers for text placed in the reports: XML text (HTML report and vector charts)
-// and LaTeX text.
+// The escaper for XML text placed in the reports (HTML report and vector charts);
+// LaTeX text has its own module, latex-text.
 
 const XML_ENTITIES: Record<string, string> = {
   "&": "&amp;",
@@ -12,20 +12,4 @@ const XML_ENTITIES: Record<string, string> = {
 /** Replaces & < > " ' by their entities; one pass, so an inserted "&" is never escaped again. */
 export function escapeXmlText(text: string): string {
   return text.replace(/[&<>"']/g, (c) => XML_ENTITIES[c]);
-}
-
-const LATEX_REPLACEMENTS: Record<string, string> = {
-  "\\": "\\textbackslash{}",
-  "^": "\\textasciicircum{}",
-  "~": "\\textasciitilde{}",
-};
-
-/**
- * Escapes text for a LaTeX document: a backslash becomes \textbackslash{}, ^ and ~ their
- * text commands (bare, they are a superscript and a non-breaking space and break or change
- * the text), and _ % & # $ { } get a backslash in front. One pass, so the braces of an
- * inserted command stay as they are.
- */
-export function escapeLatex(text: string): string {
-  return text.replace(/[\\^~_%&#${}]/g, (c) => LATEX_REPLACEMENTS[c] ?? `\\${c}`);
 }

@@ -29,9 +29,10 @@ describe("latexReport", () => {
   it("writes a project without git line by line: No data tables and (0,0) pictures", () => {
     const lines = latexReport(modelWithoutGit()).split("\n");
     const evolutionAt = lines.indexOf("\\subsection*{Evolution}");
-    expect(lines.slice(0, 21)).toEqual([
+    expect(lines.slice(0, 22)).toEqual([
       "\\documentclass{article}",
       "\\usepackage[T1]{fontenc}",
+      "\\usepackage[LGR,T2A,T1]{fontenc}",
       "\\usepackage[utf8]{inputenc}",
       "\\usepackage[margin=1in]{geometry}",
       "\\usepackage{booktabs}",

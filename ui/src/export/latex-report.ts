@@ -3,7 +3,7 @@ import { type Column, writeTable } from "@/core/tables/columns";
 import { CONTRIBUTOR_COLUMNS } from "@/core/tables/contributor-columns";
 import { LANGUAGE_COLUMNS } from "@/core/tables/language-columns";
 import { SUMMARY_COLUMNS } from "@/core/tables/summary-columns";
-import { escapeLatex as tex } from "./escape";
+import { escapeLatex as tex, LATEX_FONT_ENCODINGS } from "./latex-text";
 import { DAILY_ROWS } from "./markdown-report";
 import { sharesOfSum, weeklyNet } from "./report-charts";
 import { latexCell } from "./report-cells";
@@ -90,6 +90,8 @@ function columnTable<Row>(columns: readonly Column<Row>[], rows: readonly Row[])
 const PREAMBLE = [
   "\\documentclass{article}",
   "\\usepackage[T1]{fontenc}",
+  // Greek and Cyrillic names set in their own encodings (see latex-text).
+  LATEX_FONT_ENCODINGS,
   "\\usepackage[utf8]{inputenc}",
   "\\usepackage[margin=1in]{geometry}",
   "\\usepackage{booktabs}",

@@ -174,4 +174,17 @@ describe("markdownReport", () => {
     expect(row.split(/(?<!\\)\|/)).toHaveLength(4);
     images(lines.join("\n"));
   });
+
+  // Several pipes in one cell: escaping only the first one would open columns.
+  it.each([
+    { name: "|a|b||c|", escaped: "\\|a\\|b\\|\\|c\\|" },
+    { name: "x | y | z", escaped: "x \\| y \\| z" },
+  ])("escapes every | of $name", ({ name, escaped }) => {
+    const model = modelWithSpecialNames();
+    model.visual.overview.topMetrics.mainLanguage = name;
+    const lines = markdownReport(model).split("\n");
+    const row = lines.find((line) => line.startsWith("| Main language |"))!;
+    expect(row).toBe(`| Main language | ${escaped} |`);
+    expect(row.split(/(?<!\\)\|/)).toHaveLength(4);
+  });
 });

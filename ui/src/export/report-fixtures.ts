@@ -170,3 +170,46 @@ export function modelWithSpecialNames(): ReportModel {
     },
   };
 }
+
+// One name per script, with its LaTeX text: what T1 holds stays, Greek and Cyrillic runs switch encoding,
+// every other character is its code point.
+export const NAMES_BY_SCRIPT = [
+  { script: "Latin with diacritics", name: "Zoë Łukasiewicz-Øster", latex: "Zoë Łukasiewicz-Øster" },
+  {
+    script: "Greek",
+    name: "Αλέξης Παπαδόπουλος",
+    latex: "{\\fontencoding{LGR}\\selectfont Αλέξης Παπαδόπουλος}",
+  },
+  {
+    script: "Cyrillic",
+    name: "Ёлка Иванова_2",
+    latex: "{\\fontencoding{T2A}\\selectfont Ёлка Иванова}\\_2",
+  },
+  { script: "Han", name: "李小龙", latex: "\\texttt{U+674E}\\texttt{U+5C0F}\\texttt{U+9F99}" },
+  { script: "Hangul", name: "엄정화", latex: "\\texttt{U+C5C4}\\texttt{U+C815}\\texttt{U+D654}" },
+  { script: "Arabic", name: "سلمى", latex: "\\texttt{U+0633}\\texttt{U+0644}\\texttt{U+0645}\\texttt{U+0649}" },
+  { script: "Devanagari", name: "अनु", latex: "\\texttt{U+0905}\\texttt{U+0928}\\texttt{U+0941}" },
+  { script: "emoji", name: "dev 🚀", latex: "dev \\texttt{U+1F680}" },
+  {
+    script: "mixed, with a combining accent",
+    name: "Ivan Иван Ἀθηνᾶ e\u0301",
+    latex: "Ivan {\\fontencoding{T2A}\\selectfont Иван }{\\fontencoding{LGR}\\selectfont Ἀθηνᾶ }é",
+  },
+];
+
+/** A project whose contributors are named in every script of NAMES_BY_SCRIPT, the project itself in Greek. */
+export function modelWithNamesInEveryScript(): ReportModel {
+  const model = modelWithGit();
+  const overview = model.visual.overview;
+  return {
+    ...model,
+    projectName: "Ἀθηνᾶ · Кириллица",
+    visual: {
+      ...model.visual,
+      overview: { ...overview, topMetrics: { ...overview.topMetrics, mainLanguage: "李小龙 🚀" } },
+      contributors: withContributors(
+        NAMES_BY_SCRIPT.map(({ name }, k) => contributor(name, { name, email: k % 2 ? "" : `${k}@x`, lines: 100 - k })),
+      ),
+    },
+  };
+}

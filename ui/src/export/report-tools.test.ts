@@ -16,14 +16,32 @@ import {
   locEvolutionChart,
   weeklyNetChart,
 } from "./report-charts";
-import { modelWithGit, modelWithoutGit, modelWithSpecialNames } from "./report-fixtures";
+import { escapeLatex, LATEX_LETTER_RANGES } from "./latex-text";
+import {
+  modelWithGit,
+  modelWithNamesInEveryScript,
+  modelWithoutGit,
+  modelWithSpecialNames,
+  NAMES_BY_SCRIPT,
+} from "./report-fixtures";
 import type { ReportModel } from "./report-model";
 
 const dir = mkdtempSync(join(tmpdir(), "tallyra-reports-"));
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
+// Vitest sets MODE=test, which TeX's font generator (mktextfm) reads as the Metafont
+// mode to render in; "test" makes no font, so a Cyrillic or Greek size not yet
+// generated on the machine fails to load. The tools get the environment without it.
+const { MODE: _vitestMode, ...toolEnvironment } = process.env;
+
 function run(command: string, args: string[], cwd = dir) {
-  const result = spawnSync(command, args, { cwd, encoding: "utf8", timeout: 300_000, maxBuffer: 1 << 28 });
+  const result = spawnSync(command, args, {
+    cwd,
+    env: toolEnvironment,
+    encoding: "utf8",
+    timeout: 300_000,
+    maxBuffer: 1 << 28,
+  });
   if (result.error) throw result.error;
   return { status: result.status, output: `${result.stdout}${result.stderr}` };
 }
@@ -45,18 +63,27 @@ const models: [name: string, model: () => ReportModel][] = [
   ["with-git", modelWithLongHistory],
   ["without-git", modelWithoutGit],
   ["special-names", modelWithSpecialNames],
+  ["every-script", modelWithNamesInEveryScript],
 ];
+
+/** Compiles a LaTeX file of the work folder; the lines of its errors and of glyphs missing from a font. */
+function compile(name: string): { status: number | null; problems: string[]; output: string } {
+  const { status, output } = run("pdflatex", ["-interaction=nonstopmode", "-halt-on-error", `${name}.tex`]);
+  const problems = output.split("\n").filter((line) => line.startsWith("!") || line.includes("Missing character"));
+  return { status, problems, output };
+}
 
 describe("reports in the tools people use", () => {
   it.each(models)(
     "pdflatex compiles the LaTeX report of the %s project",
     (name, model) => {
-      writeFileSync(join(dir, `${name}.tex`), latexReport(model()));
-      const { status, output } = run("pdflatex", ["-interaction=nonstopmode", "-halt-on-error", `${name}.tex`]);
-      expect(
-        output.split("\n").filter((line) => line.startsWith("!")),
-        output.slice(-3000),
-      ).toEqual([]);
+      // Report every glyph a font lacks in the log, where the check below reads it.
+      writeFileSync(
+        join(dir, `${name}.tex`),
+        latexReport(model()).replace("\\begin{document}", "\\begin{document}\n\\tracinglostchars=2"),
+      );
+      const { status, problems, output } = compile(name);
+      expect(problems, output.slice(-3000)).toEqual([]);
       expect(status).toBe(0);
       const info = run("pdfinfo", [`${name}.pdf`]);
       expect(info.status).toBe(0);
@@ -64,6 +91,36 @@ describe("reports in the tools people use", () => {
     },
     600_000,
   );
+
+  it("the LaTeX report keeps every name: Greek and Cyrillic as letters, other scripts as code points", () => {
+    const model = modelWithNamesInEveryScript();
+    writeFileSync(join(dir, "names.tex"), latexReport(model));
+    expect(compile("names").status).toBe(0);
+    const text = run("pdftotext", ["-layout", "names.pdf", "-"]).output;
+    expect(text).toContain("Παπαδόπουλος");
+    expect(text).toContain("Иванова");
+    expect(text).toContain("Łukasiewicz-Øster");
+    for (const code of ["U+674E", "U+C5C4", "U+0633", "U+0905", "U+1F680"]) expect(text).toContain(code);
+  }, 120_000);
+
+  it("pdflatex typesets every character the LaTeX text keeps as a letter", () => {
+    const letters = Object.values(LATEX_LETTER_RANGES)
+      .flat()
+      .flatMap(([first, last]) => Array.from({ length: last - first + 1 }, (_, k) => String.fromCodePoint(first + k)));
+    // Printable ASCII too, with the characters LaTeX treats specially.
+    const ascii = Array.from({ length: 0x7f - 0x20 }, (_, k) => String.fromCodePoint(0x20 + k)).join("");
+    const lines = [ascii, ...letters].map((text) => `${escapeLatex(text)} x\\par`);
+    const preamble = latexReport(modelWithoutGit()).split("\n");
+    const body = preamble.indexOf("\\begin{document}") + 1;
+    writeFileSync(
+      join(dir, "letters.tex"),
+      [...preamble.slice(0, body), "\\tracinglostchars=2", ...lines, "\\end{document}"].join("\n"),
+    );
+    const { status, problems, output } = compile("letters");
+    expect(problems, output.slice(-3000)).toEqual([]);
+    expect(status).toBe(0);
+    expect(NAMES_BY_SCRIPT.length).toBeGreaterThanOrEqual(8);
+  }, 120_000);
 
   it.each(models)(
     "xmllint reads the HTML report of the %s project",

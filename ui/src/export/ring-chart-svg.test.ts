@@ -61,6 +61,20 @@ describe("ringChartSvg", () => {
     expect(textsOf(svg).slice(1)).toEqual(labels.slice(0, 6));
   });
 
+  it("folds the slices under 1% of the ring into one grey Others slice", () => {
+    const points = [
+      { label: "big", value: 6000 },
+      { label: "mid", value: 3000, color: "#abcdef" },
+      ...Array.from({ length: 2000 }, (_, k) => ({ label: `tail ${k}`, value: k % 3 === 0 ? 0 : 1 })),
+    ];
+    const svg = parseSvg(ringChartSvg(points));
+    const tail = points.slice(2).filter((p) => p.value > 0);
+    const total = 9000 + tail.length;
+    expect(attributesOf(svg, "path").map((p) => p.fill)).toEqual(["#2563EB", "#abcdef", "#94A3B8"]);
+    expect(attributesOf(svg, "path")[2].d).toBe(wedge((6000 / total) * 360 + (3000 / total) * 360, 360));
+    expect(textsOf(svg).slice(1)).toEqual(["big", "mid", `Others (${tail.length})`]);
+  });
+
   it("cuts legend labels to 20 characters without splitting one in two", () => {
     const svg = parseSvg(
       ringChartSvg([

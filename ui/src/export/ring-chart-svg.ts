@@ -1,5 +1,7 @@
-// The ring chart of the reports: slices of the positive values clockwise from the top,
-// a white hole in the middle and a legend of the first six slices.
+// The ring chart of the reports: slices of the positive values clockwise from the top
+// (those under 1% of the ring folded into one "Others (N)" slice, as in the page's
+// rings), a white hole in the middle and a legend of the first six slices.
+import { OTHERS_COLOR, othersLabel, ringSlices } from "@/core/figures/ring-slices";
 import { escapeXmlText } from "./escape";
 import { chartDocument, noDataDocument, num, type ChartOptions, type ChartPoint } from "./vector-document";
 
@@ -38,9 +40,15 @@ export function ringChartSvg(points: ChartPoint[], options: ChartOptions = {}): 
   const height = options.height ?? 220;
   if (points.length === 0) return noDataDocument(width, height);
 
-  const slices = points
-    .filter(({ value }) => value > 0)
-    .map((point, k) => ({ ...point, fill: escapeXmlText(point.color ?? RING_PALETTE[k % RING_PALETTE.length]) }));
+  const slices = ringSlices(points, (point) => point.value).slices.map((slice, k) =>
+    slice.kind === "item"
+      ? {
+          label: slice.item.label,
+          value: slice.value,
+          fill: escapeXmlText(slice.item.color ?? RING_PALETTE[k % RING_PALETTE.length]),
+        }
+      : { label: othersLabel(slice.count), value: slice.value, fill: OTHERS_COLOR },
+  );
   const total = Math.max(
     1,
     slices.reduce((sum, { value }) => sum + value, 0),

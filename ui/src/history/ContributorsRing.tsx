@@ -1,13 +1,15 @@
 import { useMemo } from "react";
 import type { ContributorSlice } from "@/core/figures/contributors-model";
-import { contributorsRingOption } from "./contributors-ring-option";
+import { contributorRing, contributorsRingOption } from "./contributors-ring-option";
 import { Chart } from "@/components/ui/chart";
 import { EmptyChart } from "./StateMessage";
 
 /** The ring of lines per contributor, 280 px high (340 px from the small width). */
 export function ContributorsRing({ slices }: { slices: readonly ContributorSlice[] }) {
-  const option = useMemo(() => contributorsRingOption(slices), [slices]);
-  if (slices.length === 0) {
+  const ring = useMemo(() => contributorRing(slices), [slices]);
+  const option = useMemo(() => contributorsRingOption(ring), [ring]);
+  // Contributors without a positive line count have no share to draw.
+  if (ring.entries.length === 0) {
     return (
       <EmptyChart height={280} testId="contributors-ring-empty">
         No line attribution data
@@ -19,7 +21,7 @@ export function ContributorsRing({ slices }: { slices: readonly ContributorSlice
       option={option}
       className="h-[280px] sm:h-[340px]"
       data-testid="contributors-ring"
-      data-slices={slices.length}
+      data-slices={ring.entries.length}
     />
   );
 }

@@ -1,4 +1,5 @@
 // Look shared by the history charts.
+import { escapeHtml } from "@/core/escape-html";
 import { formatGrouped } from "@/core/format";
 
 export const GRID_LINE_COLOR = "#e5e7eb";
@@ -30,11 +31,6 @@ export const valueAxis = (formatter: (value: number) => string = formatGrouped) 
   axisLabel: { fontSize: TICK_FONT_SIZE, color: TICK_TEXT_COLOR, formatter },
   splitLine: dashedGridLine,
 });
-
-const ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
-
-/** Text made safe to place in the tooltip's HTML. */
-export const escapeHtml = (text: string): string => text.replace(/[&<>"']/g, (ch) => ESCAPES[ch]);
 
 /** One tooltip line: a colour dot, the name and the value at the right. */
 export function tooltipLine(color: string, name: string, value: string): string {

@@ -163,6 +163,24 @@ describe("ContributorsView", () => {
     expect(text(id)).toBe(message);
   });
 
+  it("shows every contributor in the table but no ring when no one has a positive line count", () => {
+    const carl = person("Carl", { lines: -40 });
+    render(
+      <ContributorsView
+        state={{
+          status: "ready",
+          data: {
+            total_commits: 4,
+            total_lines: -40,
+            contributors: [ada, bob, carl].map((c) => ({ ...c, lines: Math.min(0, c.lines) })),
+          },
+        }}
+      />,
+    );
+    expect(text("contributors-ring-empty")).toBe("No line attribution data");
+    expect(screen.getAllByTestId("contributor-row")).toHaveLength(3);
+  });
+
   it("shows the main contributor, the ring and the table in rank order", () => {
     render(
       <ContributorsView

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { escapeHtml, languageRingOption, projectBarsOption } from "./chart-options";
+import { languageRingOption, projectBarsOption } from "./chart-options";
 
 type Formatter = (arg: unknown) => string;
 const get = (option: unknown, path: string): any => path.split(".").reduce((v: any, k) => v?.[k], option);
@@ -61,13 +61,5 @@ describe("projectBarsOption", () => {
     );
     expect(format([{ dataIndex: 1, marker: "" }])).toBe("web &amp; &lt;api&gt;<br/>Total lines: <b>10</b>");
     expect(format([])).toBe("");
-  });
-});
-
-describe("escapeHtml", () => {
-  it("escapes every markup character", () => {
-    expect(escapeHtml(`<a href="x" title='y'>&</a>`)).toBe(
-      "&lt;a href=&quot;x&quot; title=&#39;y&#39;&gt;&amp;&lt;/a&gt;",
-    );
   });
 });

@@ -1,16 +1,13 @@
 // The Home HQ's chart options, built from its rows alone (no canvas needed to test them).
 import type { EChartsCoreOption } from "echarts/core";
+import { escapeHtml } from "@/core/escape-html";
 import { formatWhole } from "@/core/format";
+import { namedRingSlices } from "@/core/figures/ring-slices";
 import type { LanguagePieRow, ProjectBarRow } from "./home-insights";
 
 const AXIS_COLOR = "#64748b";
 const GRID_LINE_COLOR = "#e2e8f0";
 const BAR_COLOR = "#2563eb";
-
-const HTML_ESCAPES: Record<string, string> = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;", "'": "&#39;" };
-
-/** Tooltips are HTML: names come from the user's folders and must stay text. */
-export const escapeHtml = (text: string) => text.replace(/[&<>"']/g, (ch) => HTML_ESCAPES[ch]);
 
 interface TooltipItem {
   name?: string;
@@ -22,6 +19,7 @@ interface TooltipItem {
 
 /** The ring of the top languages by total lines, legend stacked at the right. */
 export function languageRingOption(rows: readonly LanguagePieRow[]): EChartsCoreOption {
+  const ring = namedRingSlices(rows);
   return {
     animation: false,
     tooltip: {
@@ -43,11 +41,11 @@ export function languageRingOption(rows: readonly LanguagePieRow[]): EChartsCore
         type: "pie",
         radius: [72, 128],
         center: ["45%", "50%"],
-        padAngle: 2,
+        padAngle: ring.gapDegrees,
         label: { show: false },
         labelLine: { show: false },
         emphasis: { scale: true, scaleSize: 4 },
-        data: rows.map((row) => ({ name: row.name, value: row.value, itemStyle: { color: row.color } })),
+        data: ring.slices.map((row) => ({ name: row.name, value: row.value, itemStyle: { color: row.color } })),
       },
     ],
   };

@@ -5,7 +5,7 @@ import type { GridComponentOption, TooltipComponentOption } from "echarts/compon
 import type { ComposeOption } from "echarts/core";
 import { formatGrouped, formatPercent } from "@/core/format";
 import type { CodeDistributionDatum } from "@/core/figures/overview-figures";
-import { escapeHtml } from "./escape-html";
+import { escapeHtml } from "@/core/escape-html";
 
 export type CodeDistributionOption = ComposeOption<BarSeriesOption | GridComponentOption | TooltipComponentOption>;
 

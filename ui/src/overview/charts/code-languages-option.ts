@@ -4,7 +4,8 @@ import type { PieSeriesOption } from "echarts/charts";
 import type { TooltipComponentOption } from "echarts/components";
 import type { ComposeOption } from "echarts/core";
 import { formatGrouped } from "@/core/format";
-import { escapeHtml } from "./escape-html";
+import { namedRingSlices } from "@/core/figures/ring-slices";
+import { escapeHtml } from "@/core/escape-html";
 
 export interface PieSlice {
   name: string;
@@ -47,7 +48,8 @@ export function codeLanguagesOption(slices: PieSlice[]): CodeLanguagesOption {
           lineHeight: 20,
         },
         labelLine: { show: false, length: 8, length2: 4 },
-        data: slices.map(({ name, value, color }) => ({ name, value, itemStyle: { color } })),
+        // Languages without code lines get no slice; a sliver under 1% folds into "Others".
+        data: namedRingSlices(slices).slices.map(({ name, value, color }) => ({ name, value, itemStyle: { color } })),
       },
     ],
   };
