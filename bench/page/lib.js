@@ -41,8 +41,45 @@ export async function cachedFolder(name, build) {
 }
 
 /**
+ * The reference of every row: the longest frame gap while typing five characters
+ * into the plain text field of the settings view, one key at a time, in this run's
+ * window. It is the floor of the set-up (driver, display, machine load); each row
+ * prints its ratio to it. Set by `startPage`, or by `measurePlainField`.
+ */
+export const plainField = { ms: undefined };
+
+/** Types five characters into the settings view's text field and keeps the longest frame gap in `plainField`. */
+export async function measurePlainField(app) {
+  await inPage(app, async () => {
+    document.querySelector('[data-testid="nav-settings"]').click();
+    await window.__bench.until(() => document.querySelector('[data-testid="settings-expressions"]'));
+  });
+  await steadyFrames(app);
+  const field = await app.driver.findElement(byTestId("settings-expressions"));
+  await field.click();
+  await inPage(app, () => (window.__bench.stopFrames = window.__bench.watchFrames()));
+  for (const key of "plain") {
+    await field.sendKeys(key);
+    await inPage(app, () => window.__bench.nextPaint());
+  }
+  const { longestGap } = await inPage(app, () => window.__bench.stopFrames());
+  // Leave the field as it was and go back home, unsaved.
+  await field.clear();
+  await inPage(app, async () => {
+    document.querySelector('[data-testid="nav-home"]').click();
+    await window.__bench.until(() => document.querySelector('[data-testid="home-view"]'));
+  });
+  plainField.ms = longestGap;
+  console.log(
+    `(reference: typing 5 characters in the settings' text field, longest frame gap ${longestGap.toFixed(1)} ms)`,
+  );
+  return longestGap;
+}
+
+/**
  * Starts the program with its frame, the given saved projects ({ name, path })
- * listed in the sidebar, and waits until the page draws steadily.
+ * listed in the sidebar, waits until the page draws steadily and measures the
+ * plain-field reference (`plainField`).
  */
 export async function startPage({ projects = [], env } = {}) {
   const app = await startFrame({ env });
@@ -51,6 +88,8 @@ export async function startPage({ projects = [], env } = {}) {
       app,
       projects.map(({ name, path }) => ({ id: path, name, path })),
     );
+    await steadyFrames(app);
+    await measurePlainField(app);
     await steadyFrames(app);
   } catch (error) {
     await app.quit();
@@ -185,14 +224,23 @@ export const median = (values) => {
 };
 
 /**
- * Prints rows `{ name, ms, ref?, refName?, goal? }`: the figure, its ratio to the
- * reference measured in the same run, and whether it meets its goal.
+ * Prints rows `{ name, ms, ref?, refName?, goal?, plainGoal? }`: the figure, its
+ * ratio to the plain-field typing of this run (and whether it is within
+ * `plainGoal` times it), its ratio to the row's own reference, and whether it
+ * meets its goal.
  */
 export function printRows(title, rows) {
   const lines = [`\n${title}`];
-  for (const { name, ms, ref, refName, goal } of rows) {
+  const plain = plainField.ms;
+  if (plain !== undefined) lines.push(`  (x plain: the ratio to typing in the plain field, ${plain.toFixed(1)} ms)`);
+  for (const { name, ms, ref, refName, goal, plainGoal } of rows) {
     let line = `  ${name.padEnd(58)} ${ms.toFixed(1).padStart(9)} ms`;
     line += goal === undefined ? "".padEnd(16) : `  ${ms <= goal ? "ok  " : "OVER"} < ${String(goal).padEnd(6)}`;
+    if (plain !== undefined) {
+      const ratio = ms / plain;
+      const verdict = plainGoal === undefined ? "" : ratio <= plainGoal ? ` ok <= ${plainGoal}` : ` OVER ${plainGoal}`;
+      line += `  ${ratio.toFixed(2).padStart(6)}x plain${verdict.padEnd(10)}`;
+    }
     if (ref !== undefined) line += `  ${(ms / ref).toFixed(2).padStart(7)}x ${refName} (${ref.toFixed(1)} ms)`;
     lines.push(line);
   }

@@ -1,7 +1,9 @@
 // The overview of a 200,000-file project: first paint when the scan's answer
 // lands and when the user switches back to the project, and keystrokes in the
 // files explorer's search. The same steps on a 100-file project are the
-// references. Goals: first paint < 1 s, a keystroke < 50 ms.
+// references. Goals: first paint < 1 s, a keystroke < 50 ms; frame gaps while
+// typing within 1.5x, while opening within 3x and while the Home HQ computes
+// within 2x the plain-field typing of the same run.
 // Environment: ROUNDS (switches to the project per size; default 5).
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -48,11 +50,13 @@ const clickRowUntilShown = (app, bench, name) =>
       const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) =>
         r.textContent.includes(name),
       );
+      const stop = tools.watchFrames();
       const clicked = performance.now();
       row.click();
       await tools.until(() => shown(name));
       const committed = performance.now();
-      return { clicked, committed, painted: await tools.nextPaint() };
+      const painted = await tools.nextPaint();
+      return { clicked, committed, painted, longestGap: stop().longestGap };
     },
     name,
     overviewShown.toString(),
@@ -60,8 +64,8 @@ const clickRowUntilShown = (app, bench, name) =>
 
 /** The first open: nothing cached, so the page decodes the answer, builds the scan and computes the figures. */
 async function openCold(app, bench, name) {
-  const { clicked, painted } = await clickRowUntilShown(app, bench, name);
-  return bench.inPage(
+  const { clicked, painted, longestGap } = await clickRowUntilShown(app, bench, name);
+  const timings = await bench.inPage(
     app,
     (clicked, painted, measure) => {
       const [answer] = window.__bench.answers.scan_directory;
@@ -85,7 +89,27 @@ async function openCold(app, bench, name) {
     painted,
     FIGURES,
   );
+  return { ...timings, longestGap };
 }
+
+/**
+ * From the project back to the Home HQ, which computes its aggregate afresh
+ * (scanning every saved project): the longest frame gap from the click until the
+ * fresh aggregate is on screen.
+ */
+const homeHq = (app, bench) =>
+  bench.inPage(app, async () => {
+    const tools = window.__bench;
+    const refreshing = () => document.querySelector('[data-testid="hq-refreshing"]');
+    const stop = tools.watchFrames();
+    const started = performance.now();
+    document.querySelector('[data-testid="nav-home"]').click();
+    // The stored aggregate shows at once; the fresh one replaces it when its scans are done.
+    await tools.until(refreshing, 20_000).catch(() => {});
+    await tools.until(() => document.querySelector('[data-testid="hq-dashboard"]') && !refreshing());
+    await tools.nextPaint();
+    return { total: performance.now() - started, longestGap: stop().longestGap };
+  });
 
 /**
  * From the home view back to the project, whose scan is cached: click → overview
@@ -187,6 +211,11 @@ export async function run(bench) {
   try {
     const s = await measureProject(app, bench, "Small", keys);
     const b = await measureProject(app, bench, "Big", keys);
+    const hq = [];
+    for (let i = 0; i < 2; i++) {
+      await bench.steadyFrames(app);
+      hq.push(await homeHq(app, bench));
+    }
     const n = BIG.toLocaleString("en-US");
     console.log(
       `(answer of ${n} files: ${b.cold.megabytes?.toFixed(1) ?? "answered before the open"} MB; medians of ${ROUNDS} switches and ${keys.length} keystrokes)`,
@@ -210,7 +239,12 @@ export async function run(bench) {
         },
         { name: "keystroke in the search -> next paint", ms: b.keyPaint, goal: 50, ref: s.keyPaint, refName: "small" },
         { name: "slowest keystroke -> next paint", ms: b.keyWorst, ref: s.keyWorst, refName: "small" },
-        { name: "longest frame gap while typing", ms: b.typingGap, ref: s.typingGap, refName: "small" },
+        { name: "longest frame gap while typing", ms: b.typingGap, plainGoal: 1.5, ref: s.typingGap, refName: "small" },
+        {
+          name: `longest frame gap while typing, ${SMALL} files`,
+          ms: s.typingGap,
+          plainGoal: 1.5,
+        },
         { name: "figures of a fresh scan (all of the overview)", ms: b.figures, ref: s.figures, refName: "small" },
         {
           name: "fresh scan lands: longest frame gap",
@@ -225,6 +259,13 @@ export async function run(bench) {
           ref: b.cold.parse,
           refName: "JSON.parse of the answer",
         },
+        { name: "first open: longest frame gap (with the scan)", ms: b.cold.longestGap, plainGoal: 3 },
+        {
+          name: "Home HQ afresh with this project saved: longest frame gap",
+          ms: bench.median(hq.map((h) => h.longestGap)),
+          plainGoal: 2,
+        },
+        { name: "Home HQ afresh: click -> fresh aggregate painted", ms: bench.median(hq.map((h) => h.total)) },
         {
           name: "first open: click -> overview painted (with the scan)",
           ms: b.cold.total,
