@@ -14,25 +14,14 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { repoRoot } from "../../e2e/lib/app.js";
-import {
-  startFrame,
-  seedProjects,
-  rowElement,
-  element,
-  byTestId,
-  waitFor,
-  keysFor,
-} from "../../e2e/lib/frame.js";
+import { startFrame, seedProjects, rowElement, element, byTestId, waitFor, keysFor } from "../../e2e/lib/frame.js";
 
 export { byTestId, element, keysFor, rowElement, waitFor };
 // The driver's package lives with the e2e tests; cases get its Key and By here.
-export const { Key, By } = createRequire(join(repoRoot, "e2e/package.json"))(
-  "selenium-webdriver",
-);
+export const { Key, By } = createRequire(join(repoRoot, "e2e/package.json"))("selenium-webdriver");
 
 /** Where generated projects live between runs. */
-export const dataDir =
-  process.env.BENCH_DATA ?? join(tmpdir(), "tallyra-bench-data");
+export const dataDir = process.env.BENCH_DATA ?? join(tmpdir(), "tallyra-bench-data");
 
 /**
  * The folder `name` under the data folder, built once by `build(path)` (sync or
@@ -47,15 +36,50 @@ export async function cachedFolder(name, build) {
   const started = Date.now();
   await build(path);
   writeFileSync(marker, "");
-  console.log(
-    `(built ${path} in ${((Date.now() - started) / 1000).toFixed(1)} s)`,
-  );
+  console.log(`(built ${path} in ${((Date.now() - started) / 1000).toFixed(1)} s)`);
   return path;
 }
 
 /**
+ * The reference of every row: the longest frame gap while typing five characters
+ * into the plain text field of the settings view, one key at a time, in this run's
+ * window. It is the floor of the set-up (driver, display, machine load); each row
+ * prints its ratio to it. Set by `startPage`, or by `measurePlainField`.
+ */
+export const plainField = { ms: undefined };
+
+/** Types five characters into the settings view's text field and keeps the longest frame gap in `plainField`. */
+export async function measurePlainField(app) {
+  await inPage(app, async () => {
+    document.querySelector('[data-testid="nav-settings"]').click();
+    await window.__bench.until(() => document.querySelector('[data-testid="settings-expressions"]'));
+  });
+  await steadyFrames(app);
+  const field = await app.driver.findElement(byTestId("settings-expressions"));
+  await field.click();
+  await inPage(app, () => (window.__bench.stopFrames = window.__bench.watchFrames()));
+  for (const key of "plain") {
+    await field.sendKeys(key);
+    await inPage(app, () => window.__bench.nextPaint());
+  }
+  const { longestGap } = await inPage(app, () => window.__bench.stopFrames());
+  // Leave the field as it was and go back home, unsaved.
+  await field.clear();
+  await inPage(app, async () => {
+    document.querySelector('[data-testid="nav-home"]').click();
+    await window.__bench.until(() => document.querySelector('[data-testid="home-view"]'));
+  });
+  plainField.ms = longestGap;
+  console.log(
+    `(reference: typing 5 characters in the settings' text field, longest frame gap ${longestGap.toFixed(1)} ms)`,
+  );
+  return longestGap;
+}
+
+/**
  * Starts the program with its frame, the given saved projects ({ name, path })
- * listed in the sidebar, and waits until the page draws steadily.
+ * listed in the sidebar, waits until the page draws steadily and measures the
+ * plain-field reference (`plainField`).
  */
 export async function startPage({ projects = [], env } = {}) {
   const app = await startFrame({ env });
@@ -64,6 +88,8 @@ export async function startPage({ projects = [], env } = {}) {
       app,
       projects.map(({ name, path }) => ({ id: path, name, path })),
     );
+    await steadyFrames(app);
+    await measurePlainField(app);
     await steadyFrames(app);
   } catch (error) {
     await app.quit();
@@ -79,10 +105,7 @@ export async function startPage({ projects = [], env } = {}) {
  */
 export function steadyFrames(app) {
   return inPage(app, async () => {
-    for (
-      const started = performance.now();
-      performance.now() - started < 60_000;
-    ) {
+    for (const started = performance.now(); performance.now() - started < 60_000;) {
       const stop = window.__bench.watchFrames();
       await new Promise((resolve) => setTimeout(resolve, 500));
       if (stop().frames >= 20) return;
@@ -97,11 +120,7 @@ function pageTools() {
   const bench = {
     /** Resolves once the next frame is painted (a task queued from requestAnimationFrame runs after the paint). */
     nextPaint: () =>
-      new Promise((resolve) =>
-        requestAnimationFrame(() =>
-          setTimeout(() => resolve(performance.now()), 0),
-        ),
-      ),
+      new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()), 0))),
     /** Resolves with condition()'s first truthy value, checked on every change of the page and every 50 ms. */
     until(condition, timeout = 600_000) {
       return new Promise((resolve, reject) => {
@@ -121,8 +140,7 @@ function pageTools() {
             return finish(reject, error);
           }
           if (value) return finish(resolve, value);
-          if (performance.now() - started > timeout)
-            finish(reject, new Error(`timed out waiting for ${condition}`));
+          if (performance.now() - started > timeout) finish(reject, new Error(`timed out waiting for ${condition}`));
         };
         observer = new MutationObserver(check);
         observer.observe(document.documentElement, {
@@ -151,10 +169,7 @@ function pageTools() {
       requestAnimationFrame(tick);
       return () => {
         running = false;
-        return {
-          longestGap: Math.max(longest, performance.now() - last),
-          frames,
-        };
+        return { longestGap: Math.max(longest, performance.now() - last), frames };
       };
     },
     /** Answers of native commands as they arrive: { command: [{ at, text }] }. */
@@ -169,8 +184,7 @@ function pageTools() {
           const reply = post(message);
           if (bench.answers[name])
             reply.then(
-              (text) =>
-                bench.answers[name].push({ at: performance.now(), text }),
+              (text) => bench.answers[name].push({ at: performance.now(), text }),
               () => {},
             );
           return reply;
@@ -206,25 +220,28 @@ export async function inPage(app, fn, ...args) {
 export const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length >> 1;
-  return sorted.length % 2
-    ? sorted[middle]
-    : (sorted[middle - 1] + sorted[middle]) / 2;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
 /**
- * Prints rows `{ name, ms, ref?, refName?, goal? }`: the figure, its ratio to the
- * reference measured in the same run, and whether it meets its goal.
+ * Prints rows `{ name, ms, ref?, refName?, goal?, plainGoal? }`: the figure, its
+ * ratio to the plain-field typing of this run (and whether it is within
+ * `plainGoal` times it), its ratio to the row's own reference, and whether it
+ * meets its goal.
  */
 export function printRows(title, rows) {
   const lines = [`\n${title}`];
-  for (const { name, ms, ref, refName, goal } of rows) {
+  const plain = plainField.ms;
+  if (plain !== undefined) lines.push(`  (x plain: the ratio to typing in the plain field, ${plain.toFixed(1)} ms)`);
+  for (const { name, ms, ref, refName, goal, plainGoal } of rows) {
     let line = `  ${name.padEnd(58)} ${ms.toFixed(1).padStart(9)} ms`;
-    line +=
-      goal === undefined
-        ? "".padEnd(16)
-        : `  ${ms <= goal ? "ok  " : "OVER"} < ${String(goal).padEnd(6)}`;
-    if (ref !== undefined)
-      line += `  ${(ms / ref).toFixed(2).padStart(7)}x ${refName} (${ref.toFixed(1)} ms)`;
+    line += goal === undefined ? "".padEnd(16) : `  ${ms <= goal ? "ok  " : "OVER"} < ${String(goal).padEnd(6)}`;
+    if (plain !== undefined) {
+      const ratio = ms / plain;
+      const verdict = plainGoal === undefined ? "" : ratio <= plainGoal ? ` ok <= ${plainGoal}` : ` OVER ${plainGoal}`;
+      line += `  ${ratio.toFixed(2).padStart(6)}x plain${verdict.padEnd(10)}`;
+    }
+    if (ref !== undefined) line += `  ${(ms / ref).toFixed(2).padStart(7)}x ${refName} (${ref.toFixed(1)} ms)`;
     lines.push(line);
   }
   console.log(lines.join("\n"));

@@ -1,6 +1,7 @@
 #include "base/progress.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tallyra {
 
@@ -58,5 +59,20 @@ void CallProgress::send(std::chrono::steady_clock::time_point at) {
   sent_any_ = true;
   last_sent_ = at;
 }
+
+void ProgressBacklog::keep(const ProgressEvent& event) {
+  auto same_call = std::find_if(events_.begin(), events_.end(), [&](const ProgressEvent& e) { return e.call == event.call; });
+  if (same_call != events_.end()) {
+    *same_call = event;
+  } else {
+    events_.push_back(event);
+  }
+}
+
+void ProgressBacklog::forget(std::string_view call) {
+  std::erase_if(events_, [&](const ProgressEvent& e) { return e.call == call; });
+}
+
+std::vector<ProgressEvent> ProgressBacklog::take() { return std::exchange(events_, {}); }
 
 }  // namespace tallyra

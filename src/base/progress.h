@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
 
@@ -108,6 +109,26 @@ class ProgressCounter {
   std::string_view phase_;
   std::optional<std::uint64_t> total_;
   std::atomic<std::uint64_t> done_{0};
+};
+
+// The progress of calls whose listener is not there yet (browser mode's page
+// opens its event stream after its first call may have started): the latest
+// event of each call, kept until a listener takes them or the call answers.
+// An event carries the whole state of its phase, so the latest one is enough,
+// and the backlog holds at most one event per call in flight. Not locked: one
+// thread uses it.
+class ProgressBacklog {
+ public:
+  // Keeps the event in place of the call's earlier one.
+  void keep(const ProgressEvent& event);
+  // The call has answered: its progress is over.
+  void forget(std::string_view call);
+  // The kept events, in the order their calls first told, and empties the backlog.
+  std::vector<ProgressEvent> take();
+  bool empty() const { return events_.empty(); }
+
+ private:
+  std::vector<ProgressEvent> events_;  // one per call
 };
 
 }  // namespace tallyra

@@ -25,8 +25,10 @@ namespace tallyra {
 namespace {
 
 // The open progress streams (POST /api/progress): every event of every call
-// goes to each of them; a page keeps the events of its own calls. Main
-// thread only.
+// goes to each of them; a page keeps the events of its own calls. While no
+// stream is open (the page's first call may start before its stream connects),
+// each call's latest event waits in a backlog that the next stream gets first.
+// Main thread only.
 class ProgressStreams {
  public:
   ProgressStreams() = default;
@@ -49,12 +51,17 @@ class ProgressStreams {
     // A comment line, so that the client has the headers at once.
     static constexpr std::string_view kOpened = ": open\n\n";
     soup_message_body_append(body, SOUP_MEMORY_STATIC, kOpened.data(), kOpened.size());
+    for (const ProgressEvent& event : backlog_.take()) {
+      const std::string chunk = progress_stream_chunk(event);
+      soup_message_body_append(body, SOUP_MEMORY_COPY, chunk.data(), chunk.size());
+    }
     auto& stream = streams_.emplace_back(Stream{SOUP_SERVER_MESSAGE(g_object_ref(message)), this});
     g_signal_connect(message, "disconnected", G_CALLBACK(on_gone), &stream);
     g_signal_connect(message, "finished", G_CALLBACK(on_gone), &stream);
   }
 
   void send(const ProgressEvent& event) {
+    if (streams_.empty()) return backlog_.keep(event);
     const std::string chunk = progress_stream_chunk(event);
     for (auto& stream : streams_) {
       soup_message_body_append(soup_server_message_get_response_body(stream.message), SOUP_MEMORY_COPY, chunk.data(),
@@ -62,6 +69,9 @@ class ProgressStreams {
       soup_server_message_unpause(stream.message);
     }
   }
+
+  // The call has answered: a stream opened later has no use for its progress.
+  void ended(const std::string& call) { backlog_.forget(call); }
 
  private:
   struct Stream {
@@ -77,6 +87,7 @@ class ProgressStreams {
   }
 
   std::list<Stream> streams_;  // stable addresses for the signal handlers
+  ProgressBacklog backlog_;
 };
 
 struct Server {
@@ -184,7 +195,15 @@ void answer_api(Server& server, SoupServerMessage* message, std::string_view pat
                     post_to_main([streams, event] { streams->send(event); });
                   }};
     }
-    server.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending),
+    auto reply = reply_from_anywhere(pending);
+    if (!request->call.empty()) {
+      // Posted after the call's events, so a stream opened later never gets them.
+      reply = [reply = std::move(reply), streams = server.progress, call = request->call](Result<std::string> answer) {
+        reply(std::move(answer));
+        post_to_main([streams, call] { streams->ended(call); });
+      };
+    }
+    server.dispatcher->dispatch(std::move(request->command), std::move(request->args), std::move(reply),
                                 std::move(listener));
     return;
   }

@@ -186,5 +186,23 @@ TEST(DispatcherProgress, AnswersAreTheSameWithAndWithoutAListener) {
   EXPECT_EQ(events, 0);  // a short command tells nothing
 }
 
+// Browser mode's page may connect its stream after its first call started.
+TEST(ProgressBacklog, KeepsEachRunningCallsLatestEventUntilTakenOrAnswered) {
+  ProgressBacklog backlog;
+  const auto event = [](std::string call, std::uint64_t done) {
+    return ProgressEvent{std::move(call), std::string(phase::kFiles), done, std::nullopt, std::nullopt};
+  };
+  EXPECT_TRUE(backlog.take().empty());
+  backlog.keep(event("a", 0));
+  backlog.keep(event("b", 0));
+  backlog.keep(event("a", 40));
+  backlog.keep(event("c", 7));
+  backlog.forget("c");  // answered before any stream came
+  backlog.forget("unknown");
+  EXPECT_EQ(backlog.take(), (std::vector<ProgressEvent>{event("a", 40), event("b", 0)}));
+  EXPECT_TRUE(backlog.empty());
+  EXPECT_TRUE(backlog.take().empty());
+}
+
 }  // namespace
 }  // namespace tallyra

@@ -216,6 +216,16 @@ export async function invokeCommand<T = unknown>(command: string, args: JsonArgs
   return decode(text) as T;
 }
 
+/**
+ * Calls a native command like `invokeCommand` but hands back the answer's JSON text
+ * undecoded, for answers the page decodes elsewhere (a worker).
+ */
+export async function invokeCommandText(command: string, args: JsonArgs = {}, call?: string): Promise<string> {
+  if (call !== undefined) ensureProgressFeed();
+  const message = call !== undefined ? { command, args, call } : { command, args };
+  return currentTransport().invoke(JSON.stringify(message));
+}
+
 /** Runs a shell operation ("dialog.open_folder", "fs.write_text", ...) and decodes the answer. */
 export async function invokeShell<T = unknown>(op: string, params: JsonArgs = {}): Promise<T> {
   const text = await currentTransport().shell(JSON.stringify({ op, ...params }));

@@ -1,5 +1,5 @@
 // One thin operation per native command the page calls, with the exact argument objects.
-import { invokeCommand } from "./bridge";
+import { invokeCommand, invokeCommandText } from "./bridge";
 import type { CommitActivity, ContributorsDashboardData, FileStats, LanguageDef, Project, ScanSettings } from "./types";
 
 const projectRecord = (project: Project) => ({ id: project.id, name: project.name, path: project.path });
@@ -9,6 +9,9 @@ export const getAllLanguages = () => invokeCommand<LanguageDef[] | null>("get_al
 // The long commands take an optional call id, under which their progress is told.
 export const scanDirectory = (path: string, call?: string) =>
   invokeCommand<FileStats[] | null>("scan_directory", { path }, call);
+
+/** The scan's answer as JSON text, for decoding off the main thread. */
+export const scanDirectoryText = (path: string, call?: string) => invokeCommandText("scan_directory", { path }, call);
 
 export const getLocDiff = (path: string) => invokeCommand<unknown>("get_loc_diff", { path });
 

@@ -1,7 +1,9 @@
 // Turns the per-file answer of `scan_directory` into the page's `ScanResult`.
-import { scanDirectory } from "./commands";
+import { scanDirectory, scanDirectoryText } from "./commands";
 import { trackedCall } from "./progress";
 import { queryKey } from "./query-cache";
+import { scanFilesOf, type ScanColumns } from "./scan-columns";
+import { decodeScanText } from "./scan-decoder";
 import type { FileStats } from "./types";
 
 export interface ScanFile {
@@ -147,10 +149,27 @@ export async function runScan(
 }
 
 /**
- * `runScan` of a folder whose progress the folder's scan cache key follows (see
+ * `runScan` with the answer taken as text and decoded into columns by `decode`
+ * (off the main thread in the page), so only the making of the rows and the
+ * figures runs on the page's thread.
+ */
+export async function runScanFromText(
+  path: string,
+  scanText: (path: string) => Promise<string>,
+  decode: (text: string) => Promise<ScanColumns> = decodeScanText,
+): Promise<ScanResult> {
+  const started = now();
+  const columns = await decode(await scanText(path));
+  const files = scanFilesOf(columns);
+  const durationMs = now() - started;
+  return summarizeScan(files, durationMs);
+}
+
+/**
+ * A scan of a folder whose progress the folder's scan cache key follows (see
  * `useProgress`), and `also` when given.
  */
 export const trackedScan = (path: string, also?: string): Promise<ScanResult> =>
   trackedCall(also ? [queryKey("scan-directory", path), also] : queryKey("scan-directory", path), (call) =>
-    runScan(path, (folder) => scanDirectory(folder, call)),
+    runScanFromText(path, (folder) => scanDirectoryText(folder, call)),
   );

@@ -1,10 +1,13 @@
 import { useCallback, useRef, useState } from "react";
 import { ErrorNote } from "@/components/ui/error-note";
+import { ProgressBar } from "@/components/ui/progress-bar";
 import { attempt } from "@/core/result";
 import { useCurrentProject } from "@/core/state/current-project";
+import { useProgress } from "@/core/use-query";
 import { exportProject } from "./export-project";
 import type { ExportFormatId } from "./formats";
 import { ExportMenuView } from "./ExportMenuView";
+import { PDF_PROGRESS } from "./pdf-export";
 
 /**
  * The analysis header's export menu for the current project. One export runs at
@@ -18,6 +21,7 @@ export function ExportMenu() {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string>();
   const running = useRef(false);
+  const pdfProgress = useProgress(busy ? PDF_PROGRESS : undefined);
 
   const toggle = useCallback(() => setOpen((value) => !value), []);
   const close = useCallback(() => setOpen(false), []);
@@ -41,7 +45,14 @@ export function ExportMenu() {
   return (
     <>
       <ErrorNote message={error} testId="export-error" />
-      <ExportMenuView open={open} busy={busy} onToggle={toggle} onClose={close} onChoose={choose} />
+      <div className="relative">
+        <ExportMenuView open={open} busy={busy} onToggle={toggle} onClose={close} onChoose={choose} />
+        {pdfProgress && (
+          <div className="absolute right-0 top-full z-40 mt-1 w-56 rounded-md border bg-popover px-3 pb-2 shadow-md">
+            <ProgressBar event={pdfProgress} noun="pages rasterised" testId="export-progress" className="mt-2" />
+          </div>
+        )}
+      </div>
     </>
   );
 }

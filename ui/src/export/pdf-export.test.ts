@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { exportPdfReport, rasterBands, type PdfDeps } from "./pdf-export";
+import { exportPdfReport, pagePlacements, rasterBands, type PdfDeps } from "./pdf-export";
 import { pdfSlices } from "./pdf-slices";
 import { modelWithGit } from "./report-fixtures";
 
@@ -85,5 +85,40 @@ describe("rasterising in bands of pages", () => {
     { height: 300, bands: [{ top: 0, height: 300 }] },
   ])("an image 3600 × $height px", ({ height, bands }) => {
     expect(rasterBands(pdfSlices(3600, height))).toEqual(bands);
+  });
+});
+
+describe("assembling the pages from the bands", () => {
+  const step = 5214; // rows of one page of a 3,600 px wide image
+  const placementsOf = (height: number, pagesPerBand?: number) => {
+    const slices = pdfSlices(3600, height);
+    return pagePlacements(slices, rasterBands(slices, pagesPerBand));
+  };
+
+  it.each([
+    // 13 pages: two full bands of six and one page in a third band.
+    { height: 12 * step + 100, pagesPerBand: 6, pages: 13, last: { band: 2, sourceTop: 0, height: 100 } },
+    { height: 7 * step, pagesPerBand: 6, pages: 7, last: { band: 1, sourceTop: 0, height: step } },
+    { height: 5 * step + 7, pagesPerBand: 2, pages: 6, last: { band: 2, sourceTop: step, height: 7 } },
+    { height: 300, pagesPerBand: 6, pages: 1, last: { band: 0, sourceTop: 0, height: 300 } },
+  ])("an image 3600 × $height px in bands of $pagesPerBand pages", ({ height, pagesPerBand, pages, last }) => {
+    const placements = placementsOf(height, pagesPerBand);
+    expect(placements).toHaveLength(pages);
+    expect(placements.at(-1)).toMatchObject(last);
+    placements.forEach((page, k) => {
+      // Page k shows image rows k × step onwards, found in its band's canvas.
+      expect(page.imageTop).toBe(k * step);
+      expect(page.band).toBe(Math.floor(k / pagesPerBand));
+      expect(page.sourceTop).toBe((k % pagesPerBand) * step);
+    });
+  });
+
+  it("every page lies inside its band's canvas", () => {
+    const slices = pdfSlices(3600, 20 * step + 1);
+    const bands = rasterBands(slices);
+    for (const page of pagePlacements(slices, bands)) {
+      expect(page.sourceTop).toBeGreaterThanOrEqual(0);
+      expect(page.sourceTop + page.height).toBeLessThanOrEqual(bands[page.band].height);
+    }
   });
 });

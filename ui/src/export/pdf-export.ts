@@ -1,5 +1,6 @@
 // The PDF report, made inside the page: the HTML report laid out off screen,
 // rasterised at 3× and cut into A4 pages of JPEG images.
+import { progressStore, trackedCall } from "@/core/progress";
 import { chooseSaveTarget, writeBytesTo, type SaveTarget } from "@/core/shell";
 import { htmlReport } from "./html-report";
 import { paintReportBackground } from "./pdf-background";
@@ -14,6 +15,9 @@ export const PDF_JPEG_QUALITY = 0.95;
 
 /** Timeline mark of the PDF's making (layout, rasterising, pages), read by the page benchmark. */
 export const PDF_MEASURE = "tallyra:export-pdf";
+
+/** The progress label of the PDF's making (see `useProgress`): pages rasterised of all. */
+export const PDF_PROGRESS = "export-pdf";
 
 /** A band of the laid-out report in CSS pixels: from `top`, `height` high, across the full `width`. */
 export interface LayoutBand {
@@ -117,6 +121,38 @@ export function rasterBands(slices: PdfSlice[], pagesPerBand = PAGES_PER_BAND): 
   return bands;
 }
 
+/** Where one page of the document comes from: rows of one band's canvas. */
+export interface PagePlacement {
+  /** Index of the band whose canvas holds the page. */
+  band: number;
+  /** The page's first row in that band's canvas (image row minus the band's top). */
+  sourceTop: number;
+  /** The page's first row in the whole image (for its backdrop). */
+  imageTop: number;
+  height: number;
+  heightMm: number;
+}
+
+/**
+ * Each page's band and rows within the band's canvas, in page order. Every slice
+ * lies inside exactly one band, since bands are whole groups of slices.
+ */
+export function pagePlacements(slices: PdfSlice[], bands: RasterBand[]): PagePlacement[] {
+  const placements: PagePlacement[] = [];
+  let b = 0;
+  for (const slice of slices) {
+    while (b < bands.length - 1 && slice.top >= bands[b].top + bands[b].height) b++;
+    placements.push({
+      band: b,
+      sourceTop: slice.top - bands[b].top,
+      imageTop: slice.top,
+      height: slice.height,
+      heightMm: slice.heightMm,
+    });
+  }
+  return placements;
+}
+
 /** What a page paints under its slice of the band: the report's size and its sections' boxes. */
 interface Backdrop {
   width: number;
@@ -157,16 +193,17 @@ function paintBackdrop(
  * One page's image: a white canvas as wide as the whole image, the report's background
  * and section shadows painted on it, and the page's slice of its band on top.
  */
-async function pageImage(band: HTMLCanvasElement, bandTop: number, backdrop: Backdrop, slice: PdfSlice) {
+async function pageImage(band: HTMLCanvasElement, backdrop: Backdrop, placement: PagePlacement) {
   const page = document.createElement("canvas");
   try {
     page.width = backdrop.width * PDF_SCALE;
-    page.height = slice.height;
+    page.height = placement.height;
     const context = context2d(page);
     context.fillStyle = "#ffffff";
     context.fillRect(0, 0, page.width, page.height);
-    paintBackdrop(context, backdrop, slice.top, slice.height);
-    context.drawImage(band, 0, slice.top - bandTop, band.width, slice.height, 0, 0, band.width, slice.height);
+    paintBackdrop(context, backdrop, placement.imageTop, placement.height);
+    const { sourceTop, height } = placement;
+    context.drawImage(band, 0, sourceTop, band.width, height, 0, 0, band.width, height);
     return await jpegBytes(page);
   } finally {
     // Give the pixels back now rather than at the next collection.
@@ -174,8 +211,11 @@ async function pageImage(band: HTMLCanvasElement, bandTop: number, backdrop: Bac
   }
 }
 
+/** Tells how many pages are rasterised of all. */
+export type PdfProgress = (done: number, total: number) => void;
+
 /** The A4 document of a laid-out report: one JPEG page per slice, 194 mm wide at (8 mm, 8 mm). */
-async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<Uint8Array> {
+async function renderPdf(container: HTMLElement, rasterise: Rasterise, onProgress?: PdfProgress): Promise<Uint8Array> {
   const { jsPDF } = await import("jspdf");
   const { width, height } = layoutSize(container);
   const slices = pdfSlices(width * PDF_SCALE, height * PDF_SCALE);
@@ -183,8 +223,11 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
   if (slices.length === 0 || width === 0) throw new Error("The report was laid out empty");
   const backdrop: Backdrop = { width, height, shadows: sectionBoxes(container) };
   const pdf = new jsPDF({ orientation: "portrait", unit: "mm", format: "a4" });
-  let k = 0;
-  for (const band of rasterBands(slices)) {
+  const bands = rasterBands(slices);
+  const placements = pagePlacements(slices, bands);
+  let done = 0;
+  onProgress?.(0, placements.length);
+  for (const [index, band] of bands.entries()) {
     const canvas = await rasterise(container, {
       top: band.top / PDF_SCALE,
       height: band.height / PDF_SCALE,
@@ -192,20 +235,23 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
       layoutHeight: height,
     });
     try {
-      for (; k < slices.length && slices[k].top < band.top + band.height; k++) {
-        const slice = slices[k];
-        const image = await pageImage(canvas, band.top, backdrop, slice);
-        if (k > 0) pdf.addPage();
+      for (const placement of placements) {
+        if (placement.band !== index) continue;
+        const image = await pageImage(canvas, backdrop, placement);
+        if (done > 0) pdf.addPage();
         pdf.addImage(
           image,
           "JPEG",
           PAGE_MARGIN_MM,
           PAGE_MARGIN_MM,
           CONTENT_WIDTH_MM,
-          slice.heightMm,
+          placement.heightMm,
           undefined,
           "FAST",
         );
+        onProgress?.(++done, placements.length);
+        // One page's encoding at a time: the page draws in between.
+        await nextTask();
       }
     } finally {
       canvas.width = canvas.height = 0;
@@ -213,6 +259,8 @@ async function renderPdf(container: HTMLElement, rasterise: Rasterise): Promise<
   }
   return new Uint8Array(pdf.output("arraybuffer"));
 }
+
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
  * Asks where to save, then makes the PDF and writes it. True when a file was written;
@@ -231,7 +279,10 @@ export async function exportPdfReport(
     const start = performance.now();
     container = mountReport(htmlReport(model));
     await settled();
-    const bytes = await renderPdf(container, deps.rasterise);
+    const laidOut = container;
+    const bytes = await trackedCall(PDF_PROGRESS, (call) =>
+      renderPdf(laidOut, deps.rasterise, (done, total) => progressStore.receive({ call, phase: "pages", done, total })),
+    );
     performance.measure(PDF_MEASURE, { start, detail: { bytes: bytes.length, ...layoutSize(container) } });
     await deps.write(target, bytes);
     return true;

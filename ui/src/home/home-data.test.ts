@@ -168,7 +168,11 @@ describe("startHomeInsights", () => {
 
   it("never lets a late stored payload replace a fresh aggregate", async () => {
     const late = deferred<unknown>();
-    const { sources } = fakeSources({ "/code/a": 10 }, { loadStored: () => late.promise });
+    // The page never gets to show the payload, so nothing computed after it can hide it.
+    const { sources } = fakeSources(
+      { "/code/a": 10 },
+      { loadStored: () => late.promise, shown: () => new Promise<void>(() => {}) },
+    );
     const { selection, key } = setup([project("a")]);
     // Another showing of the view is already computing the same key.
     const running = sources.cache.run(key, () => computeHomeInsights(selection, sources));
@@ -243,7 +247,7 @@ describe("startHomeInsights", () => {
 
   it("applies no stored payload after it was stopped", async () => {
     const stored = deferred<unknown>();
-    const { sources } = fakeSources({}, { loadStored: () => stored.promise });
+    const { sources, calls } = fakeSources({ "/code/a": 1, "/code/b": 2 }, { loadStored: () => stored.promise });
     const { selection, key } = setup(projects);
     const otherKey = setup([project("a")]);
     const keep = await computeHomeInsights(otherKey.selection, fakeSources({ "/code/a": 1 }).sources);
@@ -252,6 +256,8 @@ describe("startHomeInsights", () => {
     stored.resolve(keep);
     await tick();
     expect(sources.cache.snapshot(key).data).toBeUndefined();
+    // Nor does it start the computation it was about to start.
+    expect(calls).toEqual([]);
   });
 
   it("does nothing without a considered project", async () => {

@@ -109,6 +109,8 @@ describe("filesExplorerRows on many files", () => {
     { language: "", search: "docs/part7/" },
     { language: "Markdown", search: "/part1" },
     { language: "", search: "file5999.go" },
+    // A few matches further down, "file5555" holding the text twice.
+    { language: "", search: "555" },
     { language: "", search: "nothing like this" },
     { language: "", search: "\0" },
   ])("language $language, search $search", ({ language, search }) => {

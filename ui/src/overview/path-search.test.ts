@@ -19,6 +19,8 @@ describe("filesContaining", () => {
     // A path whose lower-case form is longer than the path still finds what follows it.
     { query: "ab.md", files: [2] },
     { query: "/p/", files: [0, 1, 2, 3, 4] },
+    // Several hits in one path list the file once.
+    { query: "/", files: [0, 1, 2, 3, 4] },
     // A match never spans two paths.
     { query: "go\0/p", files: [] },
     { query: "a\nb", files: [4] },

@@ -110,6 +110,54 @@ describe("useCachedQuery", () => {
     await act(async () => second.resolve("b rows"));
     expect(result.current).toEqual({ status: "ready", data: "b rows" });
   });
+
+  it("after a switch of key, not one render shows the old key's failure", async () => {
+    const states: unknown[] = [];
+    const second = deferred<string>();
+    const fetches: Record<string, () => Promise<string>> = {
+      a: () => Promise.reject(new Error("a failed")),
+      b: () => second.promise,
+    };
+    const { rerender } = renderHook(
+      ({ key }) => {
+        const state = useCachedQuery(key, fetches[key], "fallback", cache);
+        states.push(state);
+        return state;
+      },
+      { initialProps: { key: "a" } },
+    );
+    await settle();
+    expect(states.at(-1)).toEqual({ status: "error", message: "a failed" });
+    const before = states.length;
+    rerender({ key: "b" });
+    await act(async () => second.resolve("b rows"));
+    const afterSwitch = states.slice(before);
+    expect(afterSwitch.at(-1)).toEqual({ status: "ready", data: "b rows" });
+    expect(afterSwitch).not.toContainEqual({ status: "error", message: "a failed" });
+  });
+
+  it("coming back to a key, a fresh view waits for its new request, not the one it left", async () => {
+    cache.set("a", "old a");
+    const requests = [deferred<string>(), deferred<string>()];
+    let made = 0;
+    const fetchA = () => requests[made++].promise;
+    const { result, rerender } = renderHook(
+      ({ key }) =>
+        useCachedQuery(key, key === "a" ? fetchA : () => new Promise<string>(() => {}), "fallback", cache, {
+          fresh: true,
+        }),
+      { initialProps: { key: "a" } },
+    );
+    rerender({ key: "b" });
+    // The request of the first visit answers while the view shows another key.
+    await act(async () => requests[0].resolve("first visit's a"));
+    rerender({ key: "a" });
+    await settle();
+    expect(made).toBe(2);
+    expect(result.current).toEqual({ status: "loading" });
+    await act(async () => requests[1].resolve("second visit's a"));
+    expect(result.current).toEqual({ status: "ready", data: "second visit's a" });
+  });
 });
 
 describe("the history requests", () => {

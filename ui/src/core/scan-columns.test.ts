@@ -1,0 +1,76 @@
+import { describe, expect, it } from "vitest";
+import { decodeScanAnswer, scanFilesOf } from "./scan-columns";
+import { decodeScanText } from "./scan-decoder";
+import { runScan, runScanFromText, type ScanResult } from "./scan-model";
+import type { FileStats } from "./types";
+
+/** `count` answer rows in the shape of a generated project: twelve languages, 1 to 2,000 lines. */
+function generatedAnswer(count: number): FileStats[] {
+  const languages = ["TypeScript", "Go", "Python", "Rust", "Java", "C", "Markdown", "JSON", "YAML", "CSS", "HTML"];
+  let seed = 12345;
+  const next = () => (seed = (seed * 1103515245 + 12345) >>> 0);
+  return Array.from({ length: count }, (_, i) => {
+    const lines = i % 97 === 0 ? 600 + (next() % 1400) : 1 + (next() % 300);
+    return {
+      language: languages[i % languages.length],
+      lines,
+      comments: Math.floor(lines / 7),
+      blank: Math.floor(lines / 5),
+      path: `/home/u/big/pkg${i >> 9}/src/module${(i >> 4) % 50}/file${i}.x`,
+    };
+  });
+}
+
+const withoutDuration = (result: ScanResult) => JSON.stringify({ ...result, duration_ms: 0 });
+
+describe("scan answers decoded into columns give the same scan as the decoded rows", () => {
+  it.each([
+    { name: "an empty answer text", text: "" },
+    { name: "null", text: "null" },
+    { name: "an empty list", text: "[]" },
+    { name: "an object instead of a list", text: '{"path": "a"}' },
+    {
+      name: "the counts the rows read as 0 or clamp",
+      text: JSON.stringify([
+        { path: "a.ts", language: "TypeScript", lines: 10, comments: 2, blank: 3 },
+        { path: "b", language: "C", lines: 4, comments: 3, blank: 3 },
+        { path: "c", language: "C" },
+        { path: "d", language: "C", lines: "12", comments: null, blank: true },
+        { path: "e", language: "C", lines: -5, comments: 0.5, blank: 2 ** 53 },
+      ]),
+    },
+    {
+      name: "texts that are missing, numbers or odd",
+      text: JSON.stringify([
+        { lines: 1 },
+        { path: 42, language: 7, lines: 2 },
+        { path: "/p/\u0000/İstanbul/😀.md", language: "constructor", lines: 3 },
+        { path: "", language: "__proto__", lines: 4 },
+        { path: "x", language: "toString", lines: 5, extra: { nested: [1, 2] } },
+      ]),
+    },
+    { name: "2,000 files of a generated project", text: JSON.stringify(generatedAnswer(2000)) },
+  ])("$name", async ({ text }) => {
+    const fromRows = await runScan("/p", async () => (text === "" ? null : JSON.parse(text)));
+    const fromColumns = await runScanFromText(
+      "/p",
+      async () => text,
+      async (answer) => decodeScanAnswer(answer),
+    );
+    expect(withoutDuration(fromColumns)).toBe(withoutDuration(fromRows));
+  });
+
+  it("keeps each language once in the name table and every path whole", () => {
+    const answer = generatedAnswer(300);
+    const columns = decodeScanAnswer(JSON.stringify(answer));
+    expect(columns.count).toBe(300);
+    expect(columns.languages).toHaveLength(11);
+    expect(columns.pathStarts.at(-1)).toBe(columns.paths.length);
+    expect(scanFilesOf(columns).map((file) => file.path)).toEqual(answer.map((row) => row.path));
+  });
+
+  it("passes on an answer that is not JSON, and a failing scan", async () => {
+    await expect(decodeScanText("[{")).rejects.toThrow(SyntaxError);
+    await expect(runScanFromText("/p", () => Promise.reject(new Error("gone")))).rejects.toThrow("gone");
+  });
+});
