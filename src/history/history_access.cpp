@@ -10,6 +10,7 @@
 
 #include "history/cache/index_codec.h"
 #include "history/cache/index_store.h"
+#include "history/git/history_progress.h"
 #include "history/git/repository.h"
 
 namespace tallyra {

@@ -110,10 +110,10 @@ TEST(SharedBuilds, TwoFirstCallsComputeEachPartOnce) {
                                [&] { return history_index_for(repo.path(), c.second, options, &second_stats); });
       const auto first_index = first.get();
       const auto second_index = second.get();
-      ASSERT_TRUE(first_index && second_index);
+      ASSERT_TRUE(first_index && *first_index && second_index && *second_index);
       EXPECT_TRUE(builds.second_call_waited());
-      EXPECT_TRUE(first_index->covers(c.first));
-      EXPECT_TRUE(second_index->covers(c.second));
+      EXPECT_TRUE((*first_index)->covers(c.first));
+      EXPECT_TRUE((*second_index)->covers(c.second));
       const unsigned asked = c.first | c.second;
       EXPECT_EQ(first_stats.diffed + second_stats.diffed, asked & kChangesPart ? commits : 0);
       EXPECT_EQ(first_stats.counted + second_stats.counted, asked & kLinesPart ? commits : 0);
