@@ -1,5 +1,8 @@
 #include "history/git/repository.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "history/git/commit_header.h"
 #include "history/git/text.h"
 
@@ -23,6 +26,17 @@ Result<RevwalkPtr> walk_from_head(git_repository* repo, unsigned int sorting, bo
   return walk;
 }
 
+// Whether `path` looks like a repository (a ".git" entry, or a bare
+// repository's HEAD) in a folder another user owns. libgit2 1.5 reports its
+// ownership refusal as a failed lookup of "safe.directory", not as
+// GIT_EOWNER, so the owner is looked at here.
+bool owned_by_another_user(const std::string& path) {
+  struct stat folder {};
+  struct stat marker {};
+  if (stat(path.c_str(), &folder) != 0 || folder.st_uid == geteuid()) return false;
+  return lstat((path + "/.git").c_str(), &marker) == 0 || lstat((path + "/HEAD").c_str(), &marker) == 0;
+}
+
 }  // namespace
 
 Result<RepositoryPtr> open_repository(std::string_view path) {
@@ -33,7 +47,8 @@ Result<RepositoryPtr> open_repository(std::string_view path) {
   const std::string terminated(path);
   if (int code = git_repository_open(&raw, terminated.c_str())) {
     // libgit2 refuses, as git does, a repository another user owns.
-    if (code == GIT_EOWNER) return Error{std::string(kOwnedByAnotherUser) + ": " + terminated};
+    if (code == GIT_EOWNER || owned_by_another_user(terminated))
+      return Error{std::string(kOwnedByAnotherUser) + ": " + terminated};
     return git_failure(code);
   }
   return RepositoryPtr(raw);

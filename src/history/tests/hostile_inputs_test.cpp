@@ -30,7 +30,7 @@ using testing::TempTree;
 constexpr unsigned long kCpuSeconds = 20;
 constexpr unsigned long kAddressSpace = 2ul << 30;
 
-struct Run {
+struct DoorRun {
   int status = 0;
   std::string out;
   std::string err;
@@ -41,31 +41,31 @@ struct Run {
 };
 
 // One command through the door, within the limits.
-Run invoke(const TempTree& home, const std::string& command, const std::string& path) {
+DoorRun invoke(const TempTree& home, const std::string& command, const std::string& path) {
   const std::string out = home.path("out.json"), err = home.path("err.txt");
   testing::ChildOptions options{.stdout_path = out, .stderr_path = err, .max_cpu_seconds = kCpuSeconds};
   // Sanitizers reserve terabytes of address space for their own bookkeeping.
   if (!testing::kSanitized) options.max_address_space = kAddressSpace;
-  Run run;
+  DoorRun run;
   run.status = testing::run_child({TALLYRA_BINARY, "invoke", command, Json{{"path", path}}.dump()}, options);
   run.out = testing::file_text(out);
   run.err = testing::file_text(err);
   return run;
 }
 
-std::string describe(const Run& run) {
+std::string describe(const DoorRun& run) {
   std::string text = "status " + std::to_string(run.status);
   if (WIFSIGNALED(run.status)) text += " (signal " + std::to_string(WTERMSIG(run.status)) + ")";
   return text + ", stderr: " + run.err + ", stdout: " + run.out.substr(0, 300);
 }
 
-Json answer_of(const Run& run) {
+Json answer_of(const DoorRun& run) {
   auto parsed = parse_json(run.out);
   return parsed ? *parsed : Json();
 }
 
 // The paths of a scan's records, below `root`.
-std::multiset<std::string> scanned(const Run& run, const std::string& root) {
+std::multiset<std::string> scanned(const DoorRun& run, const std::string& root) {
   std::multiset<std::string> paths;
   for (const Json& record : answer_of(run)) paths.insert(record["path"].get<std::string>().substr(root.size() + 1));
   return paths;
@@ -129,7 +129,7 @@ TEST_F(HostileInputs, Trees) {
         << (c.follow ? R"({"excluded_expressions": [], "follow_symlinks": true})"
                      : R"({"excluded_expressions": [], "follow_symlinks": false})");
     const std::string root = tree.path(c.root);
-    const Run run = invoke(home_, "scan_directory", root);
+    const DoorRun run = invoke(home_, "scan_directory", root);
     ASSERT_TRUE(run.succeeded()) << describe(run);
     const auto paths = scanned(run, root);
     if (!c.expected.empty()) {
@@ -196,7 +196,7 @@ TEST_F(HostileInputs, MalformedCommitsAreReadAsGitReadsThem) {
     CraftedHistory history(c.header);
     const std::string path = history.repo.path();
 
-    const Run activity = invoke(home_, "get_commit_activity", path);
+    const DoorRun activity = invoke(home_, "get_commit_activity", path);
     ASSERT_TRUE(activity.succeeded()) << describe(activity);
     const Json rows = answer_of(activity);
     ASSERT_EQ(rows.size(), 5u) << rows.dump();  // every commit, as git log lists them
@@ -205,13 +205,14 @@ TEST_F(HostileInputs, MalformedCommitsAreReadAsGitReadsThem) {
     EXPECT_EQ(rows[3]["date"], c.date);
     EXPECT_EQ(rows[4]["total_loc"], 10);  // 1 + 2 + 3 + 4 lines
 
-    const Run weeks = invoke(home_, "get_loc_diff", path);
+    const DoorRun weeks = invoke(home_, "get_loc_diff", path);
     ASSERT_TRUE(weeks.succeeded()) << describe(weeks);
     std::int64_t added = 0;
-    for (const auto& [week, changes] : answer_of(weeks).items()) added += changes[0].get<std::int64_t>();
+    const Json by_week = answer_of(weeks);
+    for (const auto& [week, changes] : by_week.items()) added += changes[0].get<std::int64_t>();
     EXPECT_EQ(added, 10);
 
-    const Run dashboard = invoke(home_, "get_contributors_dashboard_data", path);
+    const DoorRun dashboard = invoke(home_, "get_contributors_dashboard_data", path);
     ASSERT_TRUE(dashboard.succeeded()) << describe(dashboard);
     const Json data = answer_of(dashboard);
     EXPECT_EQ(data["total_commits"], 5) << data.dump();
@@ -295,11 +296,11 @@ TEST_F(HostileInputs, DamagedRepositoriesNameTheProblem) {
     ScratchRepo repo;
     const std::string message = c.damage(repo);
     for (const char* command : c.failing) {
-      const Run run = invoke(home_, command, repo.path());
+      const DoorRun run = invoke(home_, command, repo.path());
       EXPECT_TRUE(run.failed_with(message)) << command << ": " << describe(run);
     }
     if (c.failing.size() < all.size()) {
-      const Run count = invoke(home_, "get_contributor_count", repo.path());
+      const DoorRun count = invoke(home_, "get_contributor_count", repo.path());
       ASSERT_TRUE(count.succeeded()) << describe(count);
       EXPECT_EQ(answer_of(count), 1);
     }
@@ -315,13 +316,13 @@ TEST_F(HostileInputs, ARepositoryOfAnotherUserSaysSo) {
     ASSERT_EQ(lchown(entry.path().c_str(), 12345, 12345), 0);
   ASSERT_EQ(lchown(repo.path().c_str(), 12345, 12345), 0);
   for (const char* command : {"get_commit_activity", "get_contributor_count"}) {
-    const Run run = invoke(home_, command, repo.path());
+    const DoorRun run = invoke(home_, command, repo.path());
     EXPECT_TRUE(run.failed_with("the repository is owned by another user: " + repo.path()))
         << command << ": " << describe(run);
   }
   // Not a repository at all, or one without commits: still the empty answer.
   ScratchRepo empty;
-  const Run none = invoke(home_, "get_contributor_count", empty.path());
+  const DoorRun none = invoke(home_, "get_contributor_count", empty.path());
   ASSERT_TRUE(none.succeeded()) << describe(none);
   EXPECT_EQ(answer_of(none), 0);
 }
