@@ -9,7 +9,7 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { makeHome } from "../lib/app.js";
-import { byTestId, element, rowElement, seedProjects, startFrame, textOf, waitFor } from "../lib/frame.js";
+import { element, startFrame, textOf, waitFor } from "../lib/frame.js";
 
 const FILES = 200_000;
 const EXTENSIONS = ["ts", "go", "py", "md"];
@@ -76,8 +76,9 @@ before(async () => {
   folder = join(home.root, "big");
   mkdirSync(folder, { recursive: true });
   writeProject(folder);
-  app = await startFrame({ home });
-  await seedProjects(app, [{ id: folder, name: "Big", path: folder }]);
+  // Opened through the folder dialog from the welcome panel: no saved project, so
+  // no Home HQ scans it meanwhile and the open is its one scan.
+  app = await startFrame({ home, dialogAnswer: folder });
 });
 
 after(() => app?.quit());
@@ -90,9 +91,7 @@ test("typing in the search of 200,000 files lists the matches and keeps the page
   await plain.click();
   const plainGap = await typeKeys(plain, [..."plain"]);
   await (await element(driver, "nav-home")).click();
-  await element(driver, "home-view");
-
-  await (await rowElement(driver, folder)).click();
+  await (await element(driver, "welcome-select-project")).click();
   await waitFor(
     driver,
     async () =>

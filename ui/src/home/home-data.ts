@@ -43,13 +43,17 @@ export const pageHomeSources = (): HomeSources => ({
   loadStored: (cacheKey) => commands.loadHomeHqCache(cacheKey),
   store: (cacheKey, payload) => commands.saveHomeHqCache(cacheKey, payload),
   // A hidden window may not paint at all; the computation then starts anyway.
+  // Whichever comes first ends the other, so no timer outlives the wait.
   shown: () =>
     new Promise((resolve) => {
-      const cancel = afterPaint(resolve);
-      setTimeout(() => {
+      const timer = setTimeout(() => {
         cancel();
         resolve();
       }, SHOWN_WAIT_MS);
+      const cancel = afterPaint(() => {
+        clearTimeout(timer);
+        resolve();
+      });
     }),
 });
 
