@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "history/commands.h"
-#include "history/contributors.h"
+#include "history/index/contributors.h"
 #include "history/history_access.h"
 #include "history/history_damage.h"
-#include "history/index_contributors.h"
+#include "history/index/index_contributors.h"
 #include "history/git/text.h"
 
 namespace tallyra {

@@ -5,7 +5,7 @@
 
 #include "languages/catalog.h"
 #include "history/git/fingerprint.h"
-#include "history/index_contributors.h"
+#include "history/index/index_contributors.h"
 
 namespace tallyra {
 namespace {

@@ -1,4 +1,4 @@
-#include "history/contributors.h"
+#include "history/index/contributors.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "history/index_contributors.h"
+#include "history/index/index_contributors.h"
 
 #include <string>
 #include <unordered_set>

@@ -3,7 +3,7 @@
 // contributor count needs, and what the cache entry keeps of it.
 #include <cstdint>
 
-#include "history/contributors.h"
+#include "history/index/contributors.h"
 #include "history/index/history_index.h"
 
 namespace tallyra {
