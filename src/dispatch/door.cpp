@@ -49,7 +49,6 @@ int run_invoke(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
 
-  AppState state;
   std::promise<Result<std::string>> answer;
   bool shown = false;
   CallListener listener;
@@ -61,7 +60,7 @@ int run_invoke(const std::vector<std::string>& args, std::istream& in, std::ostr
     };
   }
   {
-    Dispatcher dispatcher(state, command_table());
+    Dispatcher dispatcher(command_table());
     dispatcher.dispatch(
         args[0], std::move(*parsed), [&answer](Result<std::string> reply) { answer.set_value(std::move(reply)); },
         std::move(listener));

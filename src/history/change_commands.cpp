@@ -68,19 +68,19 @@ Json contributors_dashboard(std::string_view path, const HistoryOptions& options
 
 Answer get_loc_diff_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return unless_cancelled(call, loc_diff(*path, history_options_for(call)));
 }
 
 Answer get_contributor_count_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return unless_cancelled(call, Json(contributor_count(*path, history_options_for(call))));
 }
 
 Answer get_contributors_dashboard_data_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return unless_cancelled(call, contributors_dashboard(*path, history_options_for(call)));
 }
 

@@ -64,13 +64,13 @@ HistoryOptions history_options_for(const CallContext& call) {
 
 Answer get_loc_evolution_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return unless_cancelled(call, loc_evolution(*path, history_options_for(call)));
 }
 
 Answer get_commit_activity_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return unless_cancelled(call, commit_activity(*path, history_options_for(call)));
 }
 

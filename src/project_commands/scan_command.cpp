@@ -7,7 +7,7 @@ namespace tallyra {
 
 Answer scan_directory_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   Json records = Json::array();
   if (!path_exists(*path)) return records;
 

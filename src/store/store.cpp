@@ -23,7 +23,7 @@ Status check_shape(std::string_view text, const Json& document, DocumentShape sh
     case DocumentShape::kScanSettings: {
       if (auto unique = check_unique_keys(text); !unique) return unique;
       auto settings = scan_settings_from_json(document);
-      if (!settings) return Error{settings.error()};
+      TALLYRA_RETURN_IF_ERROR(settings);
       return ok_status();
     }
   }
@@ -67,27 +67,27 @@ Result<std::string> to_pretty_json(const Json& document) {
 
 Result<Json> load_document(std::string_view key, DocumentShape shape) {
   auto path = storage_path(key);
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return load_from(*path, shape);
 }
 
 Status save_document(std::string_view key, const Json& document) {
   auto path = storage_path(key);
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto text = to_pretty_json(document);
   if (!text) return Error{"Failed to serialize storage: " + text.error()};
   auto held = lock(*path);
-  if (!held) return Error{held.error()};
+  TALLYRA_RETURN_IF_ERROR(held);
   return write_locked(*path, *text);
 }
 
 Status update_document(std::string_view key, DocumentShape shape, const DocumentChange& change) {
   auto path = storage_path(key);
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto held = lock(*path);
-  if (!held) return Error{held.error()};
+  TALLYRA_RETURN_IF_ERROR(held);
   auto changed = change(load_from(*path, shape));
-  if (!changed) return Error{changed.error()};
+  TALLYRA_RETURN_IF_ERROR(changed);
   if (!*changed) return ok_status();
   auto text = to_pretty_json(**changed);
   if (!text) return Error{"Failed to serialize storage: " + text.error()};
