@@ -33,7 +33,7 @@ Error invalid_args(std::string_view command, std::string_view key, std::string_v
 
 Result<std::string> string_arg(const CallContext& call, std::string_view key) {
   auto found = find_arg(call, key);
-  if (!found) return Error{found.error()};
+  TALLYRA_RETURN_IF_ERROR(found);
   const Json& value = **found;
   if (!value.is_string()) return invalid_args(call.command, key, type_mismatch(value, "a string"));
   return value.get<std::string>();
@@ -41,13 +41,13 @@ Result<std::string> string_arg(const CallContext& call, std::string_view key) {
 
 Result<Json> value_arg(const CallContext& call, std::string_view key) {
   auto found = find_arg(call, key);
-  if (!found) return Error{found.error()};
+  TALLYRA_RETURN_IF_ERROR(found);
   return **found;
 }
 
 Result<Json> array_arg(const CallContext& call, std::string_view key) {
   auto found = find_arg(call, key);
-  if (!found) return Error{found.error()};
+  TALLYRA_RETURN_IF_ERROR(found);
   const Json& value = **found;
   if (!value.is_array()) return invalid_args(call.command, key, type_mismatch(value, "a sequence"));
   return value;

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/app_state.h"
 #include "base/json.h"
 #include "base/progress.h"
 #include "base/result.h"
@@ -14,7 +13,6 @@ namespace tallyra {
 struct CallContext {
   std::string_view command;
   const Json& args;
-  AppState& state;
   // Where a long command tells how far it is and learns that it should stop
   // (the program is closing); never null while a body runs.
   CallProgress* progress = nullptr;

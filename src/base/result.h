@@ -39,3 +39,13 @@ using Status = Result<Unit>;
 inline Status ok_status() { return Unit{}; }
 
 }  // namespace tallyra
+
+// Ends the calling function with the error of `result` (a Result of any type)
+// when it failed, passing the message up unchanged:
+//   auto path = string_arg(call, "path");
+//   TALLYRA_RETURN_IF_ERROR(path);
+#define TALLYRA_RETURN_IF_ERROR(result)                                            \
+  do {                                                                             \
+    if (const auto& tallyra_failed_ = (result); !tallyra_failed_)                  \
+      return ::tallyra::Error{tallyra_failed_.error()};                            \
+  } while (false)

@@ -4,19 +4,17 @@
 #include <libsoup/soup.h>
 #include <sys/random.h>
 
-#include <asio/post.hpp>
 #include <asio/thread_pool.hpp>
 #include <list>
 #include <memory>
 #include <ostream>
 
-#include "base/app_state.h"
 #include "shell/assets.h"
 #include "shell/bridge_message.h"
 #include "host/closing.h"
 #include "dispatch/command_table.h"
 #include "dispatch/dispatcher.h"
-#include "host/main_thread.h"
+#include "host/bridge_endpoint.h"
 #include "browser/request_checks.h"
 #include "browser/serve_connections.h"
 #include "shell/shell_ops.h"
@@ -156,13 +154,6 @@ class PendingCall {
   bool gone_ = false;
 };
 
-std::function<void(Result<std::string>)> reply_from_anywhere(std::shared_ptr<PendingCall> pending) {
-  // The last reference is dropped on the main thread, where its GObjects live.
-  return [pending = std::move(pending)](Result<std::string> answer) mutable {
-    post_to_main([pending = std::move(pending), answer = std::move(answer)] { pending->send(answer); });
-  };
-}
-
 // The request's body as the server holds it, without another copy.
 class RequestBody {
  public:
@@ -183,37 +174,20 @@ class RequestBody {
 
 void answer_api(Server& server, SoupServerMessage* message, std::string_view path) {
   if (path == "/api/progress") return server.progress->open(message);
-  auto pending = std::make_shared<PendingCall>(message);
+  SendAnswer send = [pending = std::make_shared<PendingCall>(message)](const Result<std::string>& answer) {
+    pending->send(answer);
+  };
+  const BridgeEndpoint endpoint{
+      .dispatcher = server.dispatcher,
+      .shell_workers = server.shell_workers,
+      .shell_env = ShellEnv{HostMode::browser, server.scope},
+      .progress = [streams = server.progress](const ProgressEvent& event) { streams->send(event); },
+      .window_ops = nullptr,
+      .call_ended = [streams = server.progress](const std::string& call) { streams->ended(call); },
+  };
   const RequestBody body(message);
-  if (path == "/api/invoke") {
-    auto request = parse_command_request(body.text());
-    if (!request) return pending->send(Error{request.error()});
-    CallListener listener;
-    if (!request->call.empty()) {
-      // Posted like the reply, so every event is sent before it.
-      listener = {request->call, [streams = server.progress](const ProgressEvent& event) {
-                    post_to_main([streams, event] { streams->send(event); });
-                  }};
-    }
-    auto reply = reply_from_anywhere(pending);
-    if (!request->call.empty()) {
-      // Posted after the call's events, so a stream opened later never gets them.
-      reply = [reply = std::move(reply), streams = server.progress, call = request->call](Result<std::string> answer) {
-        reply(std::move(answer));
-        post_to_main([streams, call] { streams->ended(call); });
-      };
-    }
-    server.dispatcher->dispatch(std::move(request->command), std::move(request->args), std::move(reply),
-                                std::move(listener));
-    return;
-  }
-  auto request = parse_shell_request(body.text());
-  if (!request) return pending->send(Error{request.error()});
-  asio::post(*server.shell_workers, [env = ShellEnv{HostMode::browser, server.scope}, request = std::move(*request),
-                                     send = reply_from_anywhere(pending)] {
-    Answer answer = run_shell_op(env, request);
-    send(answer ? to_compact_json(*answer) : Result<std::string>(Error{answer.error()}));
-  });
+  if (path == "/api/invoke") return answer_invoke(endpoint, body.text(), std::move(send));
+  answer_shell(endpoint, body.text(), std::move(send));
 }
 
 void answer_asset(Server& server, SoupServerMessage* message, std::string_view path, bool token_in_query) {
@@ -312,8 +286,7 @@ void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTabl
 }  // namespace
 
 int run_server(uint16_t port, std::ostream& out, std::ostream& err) {
-  AppState state;
-  Dispatcher dispatcher(state, command_table());
+  Dispatcher dispatcher(command_table());
   asio::thread_pool shell_workers(2);
   FsScope scope;
   allow_default_trees(scope);

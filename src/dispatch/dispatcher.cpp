@@ -15,18 +15,18 @@ unsigned default_thread_count() {
 
 }  // namespace
 
-Result<std::string> run_command(const CommandRow& row, const Json& args, AppState& state, CallProgress* progress) {
+Result<std::string> run_command(const CommandRow& row, const Json& args, CallProgress* progress) {
   CallProgress unheard("", nullptr);
   CallProgress& told = progress ? *progress : unheard;
-  const CallContext call{row.name, args, state, &told};
+  const CallContext call{row.name, args, &told};
   Answer answer = row.run(call);
   told.finish();
-  if (!answer) return Error{answer.error()};
+  TALLYRA_RETURN_IF_ERROR(answer);
   return to_compact_json(*answer);
 }
 
-Dispatcher::Dispatcher(AppState& state, std::span<const CommandRow> table, unsigned threads)
-    : state_(state), table_(table), pool_(threads ? threads : default_thread_count()) {}
+Dispatcher::Dispatcher(std::span<const CommandRow> table, unsigned threads)
+    : table_(table), pool_(threads ? threads : default_thread_count()) {}
 
 Dispatcher::~Dispatcher() { wait(); }
 
@@ -44,7 +44,7 @@ void Dispatcher::dispatch(std::string name, Json args, Reply reply, CallListener
   asio::post(pool_, [this, row = *row, args = std::move(args), reply = std::move(reply),
                      listener = std::move(listener)] {
     CallProgress progress(listener.call, listener.sink, &cancel_);
-    reply(run_command(row, args, state_, &progress));
+    reply(run_command(row, args, &progress));
     {
       std::lock_guard lock(mutex_);
       --running_;

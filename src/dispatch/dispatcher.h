@@ -28,7 +28,7 @@ struct CallListener {
 class Dispatcher {
  public:
   // `threads` 0 picks a default sized for blocking file and repository work.
-  explicit Dispatcher(AppState& state, std::span<const CommandRow> table, unsigned threads = 0);
+  explicit Dispatcher(std::span<const CommandRow> table, unsigned threads = 0);
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
@@ -49,7 +49,6 @@ class Dispatcher {
   void wait();
 
  private:
-  AppState& state_;
   std::span<const CommandRow> table_;
   std::atomic<bool> cancel_{false};
   std::mutex mutex_;
@@ -60,7 +59,6 @@ class Dispatcher {
 
 // Runs one call to completion on the calling thread: the body of the task that
 // `Dispatcher` starts. Every progress event is delivered before it returns.
-Result<std::string> run_command(const CommandRow& row, const Json& args, AppState& state,
-                                CallProgress* progress = nullptr);
+Result<std::string> run_command(const CommandRow& row, const Json& args, CallProgress* progress = nullptr);
 
 }  // namespace tallyra

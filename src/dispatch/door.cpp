@@ -43,7 +43,6 @@ int run_invoke(const std::vector<std::string>& args, std::istream& in, std::ostr
     return 2;
   }
 
-  AppState state;
   std::promise<Result<std::string>> answer;
   bool shown = false;
   CallListener listener;
@@ -55,7 +54,7 @@ int run_invoke(const std::vector<std::string>& args, std::istream& in, std::ostr
     };
   }
   {
-    Dispatcher dispatcher(state, command_table());
+    Dispatcher dispatcher(command_table());
     dispatcher.dispatch(
         args[0], std::move(*parsed), [&answer](Result<std::string> reply) { answer.set_value(std::move(reply)); },
         std::move(listener));

@@ -100,25 +100,25 @@ Json contributors_dashboard(std::string_view path, const HistoryOptions& options
 
 Answer get_loc_diff_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto answer = loc_diff_result(*path, history_options_for(call));
-  if (!answer) return Error{answer.error()};
+  TALLYRA_RETURN_IF_ERROR(answer);
   return unless_cancelled(call, std::move(*answer));
 }
 
 Answer get_contributor_count_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto answer = contributor_count_result(*path, history_options_for(call));
-  if (!answer) return Error{answer.error()};
+  TALLYRA_RETURN_IF_ERROR(answer);
   return unless_cancelled(call, Json(*answer));
 }
 
 Answer get_contributors_dashboard_data_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto answer = contributors_dashboard_result(*path, history_options_for(call));
-  if (!answer) return Error{answer.error()};
+  TALLYRA_RETURN_IF_ERROR(answer);
   return unless_cancelled(call, std::move(*answer));
 }
 

@@ -95,17 +95,17 @@ HistoryOptions history_options_for(const CallContext& call) {
 
 Answer get_loc_evolution_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto answer = loc_evolution_result(*path, history_options_for(call));
-  if (!answer) return Error{answer.error()};
+  TALLYRA_RETURN_IF_ERROR(answer);
   return unless_cancelled(call, std::move(*answer));
 }
 
 Answer get_commit_activity_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto answer = commit_activity_result(*path, history_options_for(call));
-  if (!answer) return Error{answer.error()};
+  TALLYRA_RETURN_IF_ERROR(answer);
   return unless_cancelled(call, std::move(*answer));
 }
 

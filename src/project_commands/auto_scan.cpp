@@ -1,10 +1,8 @@
 #include "project_commands/auto_scan.h"
 
-#include <pwd.h>
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/user_folders.h"
 #include "text/lower_case.h"
 #include "text/utf8.h"
 #include "text/white_space.h"
@@ -50,31 +49,10 @@ std::unique_ptr<tbb::global_control> pool_size_override() {
 }  // namespace
 
 Result<std::string> configured_email() {
-  ensure_libgit2();
-  git_config* raw = nullptr;
-  if (git_config_open_default(&raw) < 0) {
-    const git_error* error = git_error_last();
-    return Error{std::string("Cannot read Git configuration: ") + (error ? error->message : "unknown error")};
-  }
-  std::unique_ptr<git_config, GitFree<git_config, git_config_free>> config(raw);
-  git_buf buffer = GIT_BUF_INIT;
-  std::string email;
-  if (git_config_get_string_buf(&buffer, config.get(), "user.email") == 0)
-    email = normalised_email(std::string_view(buffer.ptr, buffer.size));
-  git_buf_dispose(&buffer);
-  return email;
-}
-
-std::optional<std::string> home_folder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home);
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> storage(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, storage.data(), storage.size(), &found) == 0 && found &&
-      found->pw_dir && *found->pw_dir)
-    return std::string(found->pw_dir);
-  return std::nullopt;
+  auto config = open_default_config();
+  if (!config) return Error{"Cannot read Git configuration: " + config.error()};
+  const auto email = config_string(config->get(), "user.email");
+  return email ? normalised_email(*email) : std::string();
 }
 
 std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
@@ -156,10 +134,10 @@ namespace tallyra {
 
 Answer auto_scan_projects_command(const CallContext& call) {
   auto email = configured_email();
-  if (!email) return Error{email.error()};
+  TALLYRA_RETURN_IF_ERROR(email);
   if (email->empty())
     return Error{"Auto Scan requires Git user.email to be configured for precise author matching."};
-  const auto home = home_folder();
+  const auto home = home_folder(EnvRule::kNonEmpty);
   if (!home) return Error{"Cannot resolve your home directory for Auto Scan"};
 
   std::vector<DiscoveredProject> discovered;
@@ -186,7 +164,7 @@ Answer auto_scan_projects_command(const CallContext& call) {
         return std::optional<Json>(merged);
       },
       KeepPrevious{"before-auto-scan", &drops_projects});
-  if (!saved) return Error{saved.error()};
+  TALLYRA_RETURN_IF_ERROR(saved);
   return merged;
 }
 

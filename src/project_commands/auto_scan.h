@@ -23,9 +23,6 @@ struct DiscoveredProject {
 // be opened.
 Result<std::string> configured_email();
 
-// $HOME when set and not empty, else the account's home folder.
-std::optional<std::string> home_folder();
-
 // Committer time of the newest commit reachable from HEAD (time order) whose
 // trimmed, lower-cased author email equals `email`; nothing when there is
 // none or the repository cannot be read. Failed walk steps are skipped.

@@ -20,7 +20,7 @@ Json scan_records(const std::string& path, const ScanSettings& settings, CallPro
 
 Answer scan_directory_command(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   if (!path_exists(*path)) return Json::array();
   return unless_cancelled(call, scan_records(*path, settings_for_scan(), call.progress));
 }

@@ -8,7 +8,7 @@
 
 #include "base/progress.h"
 #include "scan/file_stats.h"
-#include "store/scan_settings.h"
+#include "scan/scan_settings.h"
 
 namespace tallyra {
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "base/identity.h"
+#include "base/user_folders.h"
 #include "shell/shell_config.h"
 
 namespace tallyra {
@@ -162,13 +163,12 @@ Result<ScopedPath> FsScope::locate(std::string_view op, std::string_view path) c
 }
 
 void allow_default_trees(FsScope& scope) {
-  const char* home = std::getenv("HOME");
-  if (home && *home) scope.allow_tree(home);
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && fs::path(data_home).is_absolute()) {
-    scope.allow_tree((fs::path(data_home) / kIdentifier).string());
-  } else if (home && *home) {
-    scope.allow_tree((fs::path(home) / ".local/share" / kIdentifier).string());
+  const auto home = env_folder("HOME", EnvRule::kNonEmpty);
+  if (home) scope.allow_tree(*home);
+  if (const auto data_home = env_folder("XDG_DATA_HOME", EnvRule::kAbsolute)) {
+    scope.allow_tree((fs::path(*data_home) / kIdentifier).string());
+  } else if (home) {
+    scope.allow_tree((fs::path(*home) / ".local/share" / kIdentifier).string());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -31,7 +32,7 @@ Error os_failure(const ShellRequest& request, std::string_view cause) {
 
 Result<ScopedPath> scoped_path(const ShellEnv& env, const ShellRequest& request) {
   auto path = string_param(request, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return env.scope->locate(request.op, *path);
 }
 
@@ -79,7 +80,7 @@ Answer write_file(const ShellRequest& request, const ScopedPath& path, std::stri
     if (file.error == ENXIO) return os_failure(request, "not a regular file");
     return scoped_failure(request, path, file.error);
   }
-  if (auto regular = check_regular(request, file.fd.get()); !regular) return Error{regular.error()};
+  TALLYRA_RETURN_IF_ERROR(check_regular(request, file.fd.get()));
   if (!append && ::ftruncate(file.fd.get(), 0) != 0) return os_failure(request, std::strerror(errno));
   while (!contents.empty()) {
     const ssize_t written = ::write(file.fd.get(), contents.data(), contents.size());
@@ -96,7 +97,7 @@ Result<std::string> read_file(const ShellRequest& request, const ScopedPath& pat
   const Opened file = open_scoped(path, O_RDONLY | O_NONBLOCK);
   if (file.error) return scoped_failure(request, path, file.error);
   auto size = check_regular(request, file.fd.get());
-  if (!size) return Error{size.error()};
+  TALLYRA_RETURN_IF_ERROR(size);
   const Error too_large = os_failure(request, "larger than " + std::to_string(kMaxReadBytes >> 20) + " MiB");
   if (*size > kMaxReadBytes) return too_large;
   std::string contents;
@@ -163,81 +164,126 @@ Answer make_dir(const ShellRequest& request, const ScopedPath& path) {
   return Json(nullptr);
 }
 
+// Writes read their parameters before the scope is checked, so that a
+// malformed call never touches the file system.
+Answer write_text_op(const ShellEnv& env, const ShellRequest& request) {
+  auto append = append_param(request);
+  TALLYRA_RETURN_IF_ERROR(append);
+  auto text = string_param(request, "contents");
+  TALLYRA_RETURN_IF_ERROR(text);
+  auto path = scoped_path(env, request);
+  TALLYRA_RETURN_IF_ERROR(path);
+  return write_file(request, *path, *text, *append);
+}
+
+Answer write_bytes_op(const ShellEnv& env, const ShellRequest& request) {
+  auto append = append_param(request);
+  TALLYRA_RETURN_IF_ERROR(append);
+  auto encoded = string_param(request, "base64");
+  TALLYRA_RETURN_IF_ERROR(encoded);
+  auto bytes = base64_decode(*encoded);
+  if (!bytes) return Error{request.op + ": " + bytes.error()};
+  auto path = scoped_path(env, request);
+  TALLYRA_RETURN_IF_ERROR(path);
+  return write_file(request, *path, *bytes, *append);
+}
+
+Answer read_text_op(const ShellEnv& env, const ShellRequest& request) {
+  auto path = scoped_path(env, request);
+  TALLYRA_RETURN_IF_ERROR(path);
+  auto read = read_file(request, *path);
+  TALLYRA_RETURN_IF_ERROR(read);
+  if (!is_valid_utf8(*read)) return os_failure(request, "the file is not valid UTF-8 text");
+  return Json(std::move(*read));
+}
+
+Answer read_bytes_op(const ShellEnv& env, const ShellRequest& request) {
+  auto path = scoped_path(env, request);
+  TALLYRA_RETURN_IF_ERROR(path);
+  auto read = read_file(request, *path);
+  TALLYRA_RETURN_IF_ERROR(read);
+  return Json(base64_encode(*read));
+}
+
+Answer read_dir_op(const ShellEnv& env, const ShellRequest& request) {
+  auto path = scoped_path(env, request);
+  TALLYRA_RETURN_IF_ERROR(path);
+  return read_dir(request, *path);
+}
+
+Answer make_dir_op(const ShellEnv& env, const ShellRequest& request) {
+  auto path = scoped_path(env, request);
+  TALLYRA_RETURN_IF_ERROR(path);
+  return make_dir(request, *path);
+}
+
+Answer host_info_op(const ShellEnv& env, const ShellRequest&) {
+  return Json{{"mode", env.mode == HostMode::window ? "window" : "browser"}};
+}
+
+Answer open_op(const ShellEnv&, const ShellRequest& request) {
+  auto target = string_param(request, "target");
+  TALLYRA_RETURN_IF_ERROR(target);
+  if (!open_target_allowed(*target))
+    return Error{"opener.open not allowed: target '" + *target + "' does not match the open scope"};
+  auto opened = open_with_system(*target);
+  if (!opened) return os_failure(request, opened.error());
+  return Json(nullptr);
+}
+
+Answer spawn_op(const ShellEnv&, const ShellRequest& request) {
+  auto name = string_param(request, "program");
+  TALLYRA_RETURN_IF_ERROR(name);
+  auto args = request.params.find("args");
+  auto executable = allowed_program(*name, args == request.params.end() ? Json(nullptr) : *args);
+  TALLYRA_RETURN_IF_ERROR(executable);
+  auto started = start_program(*executable);
+  if (!started) return os_failure(request, started.error());
+  return Json(nullptr);
+}
+
 // Browser mode offers only what the page calls there, which is nothing but
 // the host's description: folders are typed into a path field and saves are
 // browser downloads. Reading, listing or creating files below the home
 // folder, opening targets and starting programs would serve no view and only
 // widen what a stolen token opens.
-bool browser_offers(std::string_view op) { return op == "host.info"; }
+constexpr std::array kShellOps{
+    //         name                 window only  browser  scope  body
+    ShellOpRow{"dialog.open_folder", true, false, false, nullptr},
+    ShellOpRow{"dialog.save", true, false, false, nullptr},
+    ShellOpRow{"window.state", true, false, false, nullptr},
+    ShellOpRow{"host.info", false, true, false, host_info_op},
+    ShellOpRow{"opener.open", false, false, false, open_op},
+    ShellOpRow{"process.spawn", false, false, false, spawn_op},
+    ShellOpRow{"fs.write_text", false, false, true, write_text_op},
+    ShellOpRow{"fs.write_bytes", false, false, true, write_bytes_op},
+    ShellOpRow{"fs.read_text", false, false, true, read_text_op},
+    ShellOpRow{"fs.read_bytes", false, false, true, read_bytes_op},
+    ShellOpRow{"fs.read_dir", false, false, true, read_dir_op},
+    ShellOpRow{"fs.mkdir", false, false, true, make_dir_op},
+};
 
 }  // namespace
 
+std::span<const ShellOpRow> shell_op_table() { return kShellOps; }
+
+const ShellOpRow* find_shell_op(std::string_view op) {
+  const auto row = std::find_if(kShellOps.begin(), kShellOps.end(), [op](const ShellOpRow& r) { return r.name == op; });
+  return row == kShellOps.end() ? nullptr : &*row;
+}
+
 bool is_window_op(std::string_view op) {
-  return op == "dialog.open_folder" || op == "dialog.save" || op == "window.state";
+  const ShellOpRow* row = find_shell_op(op);
+  return row && row->window_only;
 }
 
 Answer run_shell_op(const ShellEnv& env, const ShellRequest& request) {
   const std::string& op = request.op;
-  if (env.mode == HostMode::browser && !browser_offers(op)) return Error{op + " is not available in browser mode"};
-
-  if (op == "host.info") return Json{{"mode", env.mode == HostMode::window ? "window" : "browser"}};
-
-  if (op == "opener.open") {
-    auto target = string_param(request, "target");
-    if (!target) return Error{target.error()};
-    if (!open_target_allowed(*target))
-      return Error{"opener.open not allowed: target '" + *target + "' does not match the open scope"};
-    auto opened = open_with_system(*target);
-    if (!opened) return os_failure(request, opened.error());
-    return Json(nullptr);
-  }
-
-  if (op == "process.spawn") {
-    auto name = string_param(request, "program");
-    if (!name) return Error{name.error()};
-    auto args = request.params.find("args");
-    auto executable = allowed_program(*name, args == request.params.end() ? Json(nullptr) : *args);
-    if (!executable) return Error{executable.error()};
-    auto started = start_program(*executable);
-    if (!started) return os_failure(request, started.error());
-    return Json(nullptr);
-  }
-
-  const bool is_fs = op == "fs.write_text" || op == "fs.write_bytes" || op == "fs.read_text" ||
-                     op == "fs.read_bytes" || op == "fs.read_dir" || op == "fs.mkdir";
-  if (!is_fs) return Error{"operation " + op + " not allowed"};
-
-  // Parameters are checked before the scope so that a malformed call never
-  // touches the file system.
-  std::string contents;
-  bool append = false;
-  if (op == "fs.write_text" || op == "fs.write_bytes") {
-    auto appending = append_param(request);
-    if (!appending) return Error{appending.error()};
-    append = *appending;
-  }
-  if (op == "fs.write_text") {
-    auto text = string_param(request, "contents");
-    if (!text) return Error{text.error()};
-    contents = std::move(*text);
-  } else if (op == "fs.write_bytes") {
-    auto encoded = string_param(request, "base64");
-    if (!encoded) return Error{encoded.error()};
-    auto bytes = base64_decode(*encoded);
-    if (!bytes) return Error{op + ": " + bytes.error()};
-    contents = std::move(*bytes);
-  }
-  auto path = scoped_path(env, request);
-  if (!path) return Error{path.error()};
-
-  if (op == "fs.write_text" || op == "fs.write_bytes") return write_file(request, *path, contents, append);
-  if (op == "fs.read_dir") return read_dir(request, *path);
-  if (op == "fs.mkdir") return make_dir(request, *path);
-  auto read = read_file(request, *path);
-  if (!read) return Error{read.error()};
-  if (op == "fs.read_bytes") return Json(base64_encode(*read));
-  if (!is_valid_utf8(*read)) return os_failure(request, "the file is not valid UTF-8 text");
-  return Json(std::move(*read));
+  const ShellOpRow* row = find_shell_op(op);
+  if (row && env.mode == HostMode::browser && !row->browser_allowed)
+    return Error{op + " is not available in browser mode"};
+  if (!row || !row->run) return Error{"operation " + op + " not allowed"};
+  return row->run(env, request);
 }
 
 }  // namespace tallyra

@@ -1,32 +1,10 @@
 #pragma once
-// The scanner's user settings: exclusion expressions and the symbolic-link
-// policy, stored under the key "scan_settings".
-#include <string>
-#include <vector>
-
-#include "base/json.h"
+// The scanner's user settings (scan/scan_settings.h), stored under the key
+// "scan_settings".
 #include "base/result.h"
+#include "scan/scan_settings.h"
 
 namespace tallyra {
-
-struct ScanSettings {
-  std::vector<std::string> excluded_expressions;
-  bool follow_symlinks = false;
-  friend bool operator==(const ScanSettings&, const ScanSettings&) = default;
-};
-
-// The 27 default expressions in order, and no link following.
-ScanSettings default_scan_settings();
-
-// Reads a ScanSettings from the stored document or a command argument. An
-// object: both members optional (a missing list is the default list, a missing
-// flag is false), null is not missing, other keys are ignored. Or an array of
-// at most two elements in field order. Expressions are kept exactly as given.
-// Fails with the reader's description of the first mismatch.
-Result<ScanSettings> scan_settings_from_json(const Json& value);
-
-// {"excluded_expressions": [...], "follow_symlinks": bool}, in that order.
-Json scan_settings_to_json(const ScanSettings& settings);
 
 // Reads the stored settings; writes and answers the defaults when no usable
 // document exists. Fails only when saving the defaults fails for another

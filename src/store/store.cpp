@@ -28,7 +28,7 @@ Status check_shape(std::string_view text, const Json& document, DocumentShape sh
     case DocumentShape::kScanSettings: {
       if (auto unique = check_unique_keys(text); !unique) return unique;
       auto settings = scan_settings_from_json(document);
-      if (!settings) return Error{settings.error()};
+      TALLYRA_RETURN_IF_ERROR(settings);
       return ok_status();
     }
   }
@@ -112,30 +112,30 @@ Result<std::string> to_pretty_json(const Json& document) {
 
 Result<Json> load_document(std::string_view key, DocumentShape shape) {
   auto path = storage_path(key);
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return load_from(*path, shape);
 }
 
 Status save_document(std::string_view key, DocumentShape shape, const Json& document) {
   auto path = storage_path(key);
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto text = printable(document);
-  if (!text) return Error{text.error()};
+  TALLYRA_RETURN_IF_ERROR(text);
   auto held = lock(*path);
-  if (!held) return Error{held.error()};
+  TALLYRA_RETURN_IF_ERROR(held);
   return write_locked(*path, failure_of(load_from(*path, shape)), *text);
 }
 
 Status update_document(std::string_view key, DocumentShape shape, const DocumentChange& change,
                        KeepPrevious keep_previous) {
   auto path = storage_path(key);
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   auto held = lock(*path);
-  if (!held) return Error{held.error()};
+  TALLYRA_RETURN_IF_ERROR(held);
   Result<Json> stored = load_from(*path, shape);
   const LoadFailure failure = failure_of(stored);
   auto changed = change(std::move(stored));
-  if (!changed) return Error{changed.error()};
+  TALLYRA_RETURN_IF_ERROR(changed);
   if (!*changed) return ok_status();
   auto text = printable(**changed);
   if (!text) return Error{text.error()};

@@ -4,7 +4,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "base/app_state.h"
 #include "shell/assets.h"
 #include "host/closing.h"
 #include "dispatch/command_table.h"
@@ -103,8 +102,7 @@ bool display_available(int* argc, char*** argv) {
 }
 
 int run_window(const WindowOptions& options) {
-  AppState state;
-  Dispatcher dispatcher(state, command_table());
+  Dispatcher dispatcher(command_table());
   asio::thread_pool shell_workers(2);
   FsScope scope;
   allow_default_trees(scope);

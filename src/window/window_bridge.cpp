@@ -2,11 +2,9 @@
 // goes back as JSON text (the page parses it) or as an error message, from the
 // main loop, in whatever order the work finishes. A reload while calls run
 // leaves their replies with nobody to receive them, which WebKit drops.
-#include <asio/post.hpp>
+#include <memory>
 
-#include "shell/bridge_message.h"
-#include "host/main_thread.h"
-#include "shell/shell_ops.h"
+#include "host/bridge_endpoint.h"
 #include "window/window_host.h"
 
 namespace tallyra {
@@ -44,19 +42,6 @@ class PendingReply {
   JSCContext* context_;
 };
 
-// Takes the answer from any thread and sends it from the main loop.
-std::function<void(Result<std::string>)> reply_from_anywhere(std::shared_ptr<PendingReply> pending) {
-  // The last reference is dropped on the main thread, where its GObjects live.
-  return [pending = std::move(pending)](Result<std::string> answer) mutable {
-    post_to_main([pending = std::move(pending), answer = std::move(answer)] { pending->send(answer); });
-  };
-}
-
-Result<std::string> as_text(const Answer& answer) {
-  if (!answer) return Error{answer.error()};
-  return to_compact_json(*answer);
-}
-
 std::string message_text(JSCValue* value) {
   gchar* text = jsc_value_to_string(value);
   std::string copy = text ? text : "";
@@ -64,47 +49,40 @@ std::string message_text(JSCValue* value) {
   return copy;
 }
 
+BridgeEndpoint endpoint_of(WindowHost& host) {
+  return BridgeEndpoint{
+      .dispatcher = host.dispatcher,
+      .shell_workers = host.shell_workers,
+      .shell_env = ShellEnv{HostMode::window, host.scope},
+      .progress =
+          [&host](const ProgressEvent& event) {
+            if (!host.view) return;
+            const std::string script = progress_event_script(event);
+            webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()),
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+          },
+      .window_ops =
+          [&host](const ShellRequest& request, std::function<void(Answer)> answer) {
+            run_window_op(host, request.op, request.params, std::move(answer));
+          },
+  };
+}
+
+SendAnswer send_to(WebKitScriptMessageReply* reply, JSCValue* value) {
+  return [pending = std::make_shared<PendingReply>(reply, value)](const Result<std::string>& answer) {
+    pending->send(answer);
+  };
+}
+
 gboolean on_invoke(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto& host = *static_cast<WindowHost*>(data);
-  auto pending = std::make_shared<PendingReply>(reply, value);
-  auto request = parse_command_request(message_text(value));
-  if (!request) {
-    pending->send(Error{request.error()});
-    return TRUE;
-  }
-  CallListener listener;
-  if (!request->call.empty()) {
-    // Posted like the reply, so every event reaches the page before it.
-    listener = {request->call, [&host](const ProgressEvent& event) {
-                  post_to_main([&host, script = progress_event_script(event)] {
-                    if (host.view)
-                      webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()),
-                                                          nullptr, nullptr, nullptr, nullptr, nullptr);
-                  });
-                }};
-  }
-  // Unknown names are answered at once on this thread; the rest on a worker.
-  host.dispatcher->dispatch(std::move(request->command), std::move(request->args), reply_from_anywhere(pending),
-                            std::move(listener));
+  answer_invoke(endpoint_of(host), message_text(value), send_to(reply, value));
   return TRUE;
 }
 
 gboolean on_shell(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto& host = *static_cast<WindowHost*>(data);
-  auto pending = std::make_shared<PendingReply>(reply, value);
-  auto request = parse_shell_request(message_text(value));
-  if (!request) {
-    pending->send(Error{request.error()});
-    return TRUE;
-  }
-  if (is_window_op(request->op)) {
-    run_window_op(host, request->op, request->params,
-                  [pending](Answer answer) { pending->send(as_text(answer)); });
-    return TRUE;
-  }
-  asio::post(*host.shell_workers,
-             [env = ShellEnv{HostMode::window, host.scope}, request = std::move(*request),
-              send = reply_from_anywhere(pending)] { send(as_text(run_shell_op(env, request))); });
+  answer_shell(endpoint_of(host), message_text(value), send_to(reply, value));
   return TRUE;
 }
 

@@ -15,17 +15,17 @@ namespace {
 
 Answer echo_path(const CallContext& call) {
   auto path = string_arg(call, "path");
-  if (!path) return Error{path.error()};
+  TALLYRA_RETURN_IF_ERROR(path);
   return Json{{"path", *path}};
 }
 
 Answer echo_many(const CallContext& call) {
   auto id = string_arg(call, "id");
-  if (!id) return Error{id.error()};
+  TALLYRA_RETURN_IF_ERROR(id);
   auto projects = array_arg(call, "projects");
-  if (!projects) return Error{projects.error()};
+  TALLYRA_RETURN_IF_ERROR(projects);
   auto payload = value_arg(call, "payload");
-  if (!payload) return Error{payload.error()};
+  TALLYRA_RETURN_IF_ERROR(payload);
   return Json{{"id", *id}, {"projects", *projects}, {"payload", *payload}};
 }
 
@@ -55,8 +55,7 @@ Result<std::string> call(Dispatcher& dispatcher, const std::string& name, Json a
 }
 
 TEST(Dispatcher, AnswersAndErrors) {
-  AppState state;
-  Dispatcher dispatcher(state, kTestTable);
+  Dispatcher dispatcher(kTestTable);
   const struct {
     const char* name;
     const char* args;
@@ -91,8 +90,7 @@ TEST(Dispatcher, AnswersAndErrors) {
 }
 
 TEST(Dispatcher, UnknownNameIsAnsweredOnTheCallingThread) {
-  AppState state;
-  Dispatcher dispatcher(state, kTestTable);
+  Dispatcher dispatcher(kTestTable);
   const auto caller = std::this_thread::get_id();
   std::thread::id replied_on;
   dispatcher.dispatch("nope", Json::object(), [&](Result<std::string>) { replied_on = std::this_thread::get_id(); });
@@ -100,8 +98,7 @@ TEST(Dispatcher, UnknownNameIsAnsweredOnTheCallingThread) {
 }
 
 TEST(Dispatcher, BodiesRunOnWorkersAndConcurrently) {
-  AppState state;
-  Dispatcher dispatcher(state, kTestTable);
+  Dispatcher dispatcher(kTestTable);
   std::promise<Result<std::string>> first, second;
   auto a = first.get_future(), b = second.get_future();
   dispatcher.dispatch("rendezvous", Json::object(), [&](Result<std::string> r) { first.set_value(std::move(r)); });
@@ -123,8 +120,7 @@ TEST(CommandTable, TheSeventeenCommandsInOrder) {
   for (const auto& row : command_table()) names.push_back(row.name);
   EXPECT_EQ(names, expected);
   auto table = command_table();
-  AppState state;
-  Dispatcher dispatcher(state, table);
+  Dispatcher dispatcher(table);
   auto answer = call(dispatcher, "get_all_languages", Json::object());
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(Json::parse(*answer).size(), 53u);

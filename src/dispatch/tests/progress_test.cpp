@@ -140,8 +140,7 @@ Answer endless_command(const CallContext& call) {
 constexpr CommandRow kRows[] = {{"count", counting_command}, {"endless", endless_command}};
 
 TEST(DispatcherProgress, EventsReachTheListenerBeforeTheAnswerAndCancelStopsCalls) {
-  AppState state;
-  Dispatcher dispatcher(state, kRows);
+  Dispatcher dispatcher(kRows);
   std::mutex mutex;
   std::vector<std::string> seen;  // events and answers, in arrival order
   std::promise<void> answered;
@@ -172,15 +171,14 @@ TEST(DispatcherProgress, EventsReachTheListenerBeforeTheAnswerAndCancelStopsCall
 }
 
 TEST(DispatcherProgress, AnswersAreTheSameWithAndWithoutAListener) {
-  AppState state;
   const CommandRow* languages = nullptr;
   for (const auto& row : command_table())
     if (row.name == "get_all_languages") languages = &row;
   ASSERT_NE(languages, nullptr);
   int events = 0;
   CallProgress listened("x", [&](const ProgressEvent&) { ++events; });
-  auto plain = run_command(*languages, Json::object(), state);
-  auto heard = run_command(*languages, Json::object(), state, &listened);
+  auto plain = run_command(*languages, Json::object());
+  auto heard = run_command(*languages, Json::object(), &listened);
   ASSERT_TRUE(plain && heard);
   EXPECT_EQ(*plain, *heard);
   EXPECT_EQ(events, 0);  // a short command tells nothing

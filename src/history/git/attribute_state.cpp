@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "base/user_folders.h"
 #include "history/git/fingerprint.h"
 
 namespace tallyra {
@@ -43,43 +44,42 @@ void add_file_content(Fingerprint& print, const std::string& path) {
   print.add(std::string_view(content));
 }
 
+// Home and the configuration folder as libgit2 itself reads them.
 std::string home_path(const char* relative) {
-  const char* home = std::getenv("HOME");
-  return home ? std::string(home) + relative : std::string();
+  const auto home = env_folder("HOME", EnvRule::kSet);
+  return home ? *home + relative : std::string();
 }
 
 // The configuration that reaches attributes and binary detection: diff
 // drivers and the user's attribute file.
 void add_configuration(Fingerprint& print, git_repository* repo, std::string& attributes_file) {
-  git_config* raw = nullptr;
-  if (git_repository_config_snapshot(&raw, repo) != 0) {
+  const ConfigPtr config = config_snapshot(repo);
+  if (!config) {
     print.add(std::uint64_t{2});
     return;
   }
-  std::unique_ptr<git_config, GitFree<git_config, git_config_free>> config(raw);
   // Every entry, filtered here: libgit2's pattern iterator leaks its match
   // data on each entry that does not match.
-  git_config_iterator* iterator = nullptr;
-  if (git_config_iterator_new(&iterator, config.get()) != 0) {
+  git_config_iterator* raw_iterator = nullptr;
+  if (git_config_iterator_new(&raw_iterator, config.get()) != 0) {
     print.add(std::uint64_t{3});
     return;
   }
+  const ConfigIteratorPtr iterator(raw_iterator);
   git_config_entry* entry = nullptr;
-  while (git_config_next(&entry, iterator) == 0) {
+  while (git_config_next(&entry, iterator.get()) == 0) {
     const std::string_view name(entry->name);
     if (!name.starts_with("diff.") && name != "core.attributesfile") continue;
     print.add(name);
     print.add(std::string_view(entry->value ? entry->value : ""));
     if (std::string_view(entry->name) == "core.attributesfile" && entry->value) attributes_file = entry->value;
   }
-  git_config_iterator_free(iterator);
 }
 
 std::string user_attribute_file(const std::string& configured) {
   if (configured.empty()) {
-    const char* config_home = std::getenv("XDG_CONFIG_HOME");
-    return config_home && *config_home ? std::string(config_home) + "/git/attributes"
-                                       : home_path("/.config/git/attributes");
+    const auto config_home = env_folder("XDG_CONFIG_HOME", EnvRule::kNonEmpty);
+    return config_home ? *config_home + "/git/attributes" : home_path("/.config/git/attributes");
   }
   return configured.starts_with("~/") ? home_path(configured.c_str() + 1) : configured;
 }

@@ -1,12 +1,10 @@
 #include "history/git/history_session.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/user_folders.h"
 #include "history/git/repository.h"
 
 namespace tallyra {
@@ -17,22 +15,8 @@ bool switched_on(const char* name) {
   return value && std::strcmp(value, "1") == 0;
 }
 
-// A variable counts only when it holds an absolute path, as the XDG rules ask.
-const char* absolute_env(const char* name) {
-  const char* value = std::getenv(name);
-  return value && value[0] == '/' ? value : nullptr;
-}
-
 std::optional<std::string> cache_folder_from_environment() {
-  if (const char* cache = absolute_env("XDG_CACHE_HOME")) return std::string(cache) + "/tallyra";
-  if (const char* home = absolute_env("HOME")) return std::string(home) + "/.cache/tallyra";
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-      found->pw_dir[0] == '/')
-    return std::string(found->pw_dir) + "/.cache/tallyra";
+  if (auto cache = cache_home()) return (*cache / "tallyra").string();
   return std::nullopt;
 }
 

@@ -27,6 +27,27 @@ Error git_failure(int code) {
   return Error{"libgit2 error " + std::to_string(code)};
 }
 
+Result<ConfigPtr> open_default_config() {
+  ensure_libgit2();
+  git_config* config = nullptr;
+  if (const int code = git_config_open_default(&config); code < 0) return git_failure(code);
+  return ConfigPtr(config);
+}
+
+ConfigPtr config_snapshot(git_repository* repo) {
+  git_config* config = nullptr;
+  if (git_repository_config_snapshot(&config, repo) != 0) return nullptr;
+  return ConfigPtr(config);
+}
+
+std::optional<std::string> config_string(git_config* config, const char* name) {
+  git_buf buffer = GIT_BUF_INIT;
+  std::optional<std::string> value;
+  if (git_config_get_string_buf(&buffer, config, name) == 0) value.emplace(buffer.ptr, buffer.size);
+  git_buf_dispose(&buffer);
+  return value;
+}
+
 CommitPtr lookup_commit(git_repository* repo, const git_oid& id) {
   git_commit* commit = nullptr;
   if (git_commit_lookup(&commit, repo, &id) != 0) return nullptr;

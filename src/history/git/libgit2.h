@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "base/result.h"
 
@@ -30,9 +31,22 @@ using TreePtr = std::unique_ptr<git_tree, GitFree<git_tree, git_tree_free>>;
 using BlobPtr = std::unique_ptr<git_blob, GitFree<git_blob, git_blob_free>>;
 using DiffPtr = std::unique_ptr<git_diff, GitFree<git_diff, git_diff_free>>;
 using DiffStatsPtr = std::unique_ptr<git_diff_stats, GitFree<git_diff_stats, git_diff_stats_free>>;
+using ConfigPtr = std::unique_ptr<git_config, GitFree<git_config, git_config_free>>;
+using ConfigIteratorPtr = std::unique_ptr<git_config_iterator, GitFree<git_config_iterator, git_config_iterator_free>>;
 
 // The error of a failed libgit2 call: its own message when it left one.
 Error git_failure(int code);
+
+// The user's git configuration as git reads it outside any repository (the
+// global, XDG and system files); fails with libgit2's message.
+Result<ConfigPtr> open_default_config();
+
+// A read-only snapshot of the repository's configuration (its own file and
+// the user's); an empty owner when it cannot be taken.
+ConfigPtr config_snapshot(git_repository* repo);
+
+// The value of `name` as a string; none when unset or unreadable.
+std::optional<std::string> config_string(git_config* config, const char* name);
 
 // Lookups that answer an owner, or an empty owner when the object cannot be
 // read (missing, damaged or of another type).

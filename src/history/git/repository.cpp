@@ -144,7 +144,7 @@ std::optional<std::vector<git_oid>> extend_first_parent_chain(git_repository* re
 
 Result<std::vector<HistoryEntry>> first_parent_history(git_repository* repo) {
   auto ids = first_parent_ids(repo);
-  if (!ids) return Error{ids.error()};
+  TALLYRA_RETURN_IF_ERROR(ids);
   std::vector<HistoryEntry> history;
   history.reserve(ids->size());
   for (const auto& id : *ids) {
@@ -156,7 +156,7 @@ Result<std::vector<HistoryEntry>> first_parent_history(git_repository* repo) {
 
 Status visit_authors_by_time(git_repository* repo, const std::function<bool(const AuthorStamp&)>& visit) {
   auto walk = walk_from_head(repo, GIT_SORT_TIME, false);
-  if (!walk) return Error{walk.error()};
+  TALLYRA_RETURN_IF_ERROR(walk);
   git_oid id;
   // A failed step is skipped and the walk goes on; a long run of failures
   // means the walker makes no progress, so the visit ends there.

@@ -140,17 +140,36 @@ void diff_in_parts(std::string_view path, const HistoryChain& chain, const Histo
   }
 }
 
+// What the first two steps of a history's diffs know, slot k for the commit
+// chain.ids[k]. The per-commit parts are kept as one vector each, since the
+// tree and blob diffs fill and sum them by index on several threads.
+struct CollectedChanges {
+  explicit CollectedChanges(std::size_t count) : changes(count), sums(count), failed(count, 0), unread(count, 0) {}
+
+  // Set for every commit that can be read; complete with `library_diff`.
+  std::vector<std::optional<LineChanges>> changes;
+  // The lines known without reading blobs.
+  std::vector<LineChanges> sums;
+  // Commits whose trees could not all be read.
+  std::vector<char> failed;
+  // Commits whose own or parent's root tree (or parent commit) could not be read.
+  std::vector<char> unread;
+  // The changed blobs still to diff or count.
+  std::vector<BlobChange> blobs;
+};
+
 // The first two steps of a history's diffs: every commit read (its slot in
-// `changes` set, its visitor called), then the trees walked. Afterwards
-// `sums` holds the lines known without blobs and `blobs` the blob changes;
-// `failed` marks commits whose trees could not all be read, `unread` those
-// whose own or parent's root tree (or parent commit) could not. Nothing more
-// to do with `library_diff`: `changes` are then complete.
-void collect_changes(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
-                     const VisitorFactory& visitors, std::vector<std::optional<LineChanges>>& changes,
-                     std::vector<LineChanges>& sums, std::vector<char>& failed, std::vector<char>& unread,
-                     std::vector<BlobChange>& blobs) {
+// `changes` set, its visitor called), then the trees walked. Nothing more to
+// do with `library_diff`: `changes` are then complete.
+CollectedChanges collect_changes(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
+                                 const VisitorFactory& visitors) {
   const std::size_t count = chain.ids.size();
+  CollectedChanges collected(count);
+  auto& changes = collected.changes;
+  auto& sums = collected.sums;
+  auto& failed = collected.failed;
+  auto& unread = collected.unread;
+  auto& blobs = collected.blobs;
   std::vector<std::optional<RootPair>> roots(count);
 
   // Every commit: readable or not, its visitor, the trees its diff compares.
@@ -178,7 +197,7 @@ void collect_changes(std::string_view path, const HistoryChain& chain, const His
                            ids.parent_tree.has_value()};
     }
   });
-  if (options.library_diff) return;
+  if (options.library_diff) return collected;
 
   std::vector<RootPair> ordered_roots;
   for (const auto& root : roots)
@@ -188,6 +207,7 @@ void collect_changes(std::string_view path, const HistoryChain& chain, const His
     blobs.clear();
     diff_commit_by_commit(path, chain, options, roots, sums, failed, unread, blobs);
   }
+  return collected;
 }
 
 }  // namespace
@@ -198,14 +218,14 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
                                                              const ChangeExtras& extras) {
   std::vector<char>* exact = extras.exact;
   const std::size_t count = chain.ids.size();
-  std::vector<std::optional<LineChanges>> changes(count);
-  std::vector<LineChanges> sums(count);
-  std::vector<char> failed(count, 0);
-  std::vector<char> unread(count, 0);
-  std::vector<BlobChange> blobs;
   if (exact) exact->assign(count, 0);
-  collect_changes(path, chain, options, visitors, changes, sums, failed, unread, blobs);
-  if (options.library_diff) return changes;
+  CollectedChanges collected = collect_changes(path, chain, options, visitors);
+  auto& changes = collected.changes;
+  auto& sums = collected.sums;
+  auto& failed = collected.failed;
+  auto& unread = collected.unread;
+  auto& blobs = collected.blobs;
+  if (options.library_diff) return std::move(changes);
 
   sort_blob_changes(blobs);
   diff_in_parts(path, chain, options, blobs, sums, failed, extras.lines);
@@ -236,20 +256,15 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
     auto commit = read_commit_header(repo, chain.ids[k]);
     if (commit) changes[k] = commit_line_changes(repo, *commit, chain.is_cut(chain.ids[k])).changes;
   }
-  return changes;
+  return std::move(changes);
 }
 
 BlobLines history_blob_lines(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
                              const VisitorFactory& visitors) {
-  const std::size_t count = chain.ids.size();
-  std::vector<std::optional<LineChanges>> changes(count);
-  std::vector<LineChanges> sums(count);
-  std::vector<char> failed(count, 0);
-  std::vector<char> unread(count, 0);
-  std::vector<BlobChange> blobs;
   HistoryOptions walk = options;
   walk.library_diff = false;
-  collect_changes(path, chain, walk, visitors, changes, sums, failed, unread, blobs);
+  CollectedChanges collected = collect_changes(path, chain, walk, visitors);
+  std::vector<BlobChange>& blobs = collected.blobs;
   BlobLines lines;
   sort_blob_changes(blobs);
   count_blob_changes(chain.repo, blobs, lines, options.progress);

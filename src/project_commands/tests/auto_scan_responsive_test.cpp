@@ -34,8 +34,7 @@ TEST(AutoScanResponsive, LoadProjectsAnswersDuringAnAutoScan) {
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 
-  AppState state;
-  Dispatcher dispatcher(state, command_table());
+  Dispatcher dispatcher(command_table());
   std::atomic<int> order{0};
   std::promise<int> scan_done, load_done;
   std::promise<Result<std::string>> scan_answer, load_answer;

@@ -30,11 +30,10 @@ class ScanDirectoryCommand : public ::testing::Test {
     const auto row = std::find_if(table.begin(), table.end(),
                                   [](const CommandRow& r) { return r.name == "scan_directory"; });
     EXPECT_NE(row, table.end());
-    return run_command(*row, args, state_, progress);
+    return run_command(*row, args, progress);
   }
 
   TempTree home_;
-  AppState state_;
 };
 
 TEST_F(ScanDirectoryCommand, IsTheFirstRowOfTheTable) {

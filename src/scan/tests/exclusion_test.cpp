@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/scan_settings.h"
+#include "scan/scan_settings.h"
 
 namespace tallyra {
 namespace {

@@ -47,14 +47,13 @@ int depth_of(const Json& value) {
 bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
 void check_arguments(const Json& args) {
-  AppState state;
   struct Reader {
     const char* key;
     int kind;  // 0 string, 1 any value, 2 array
   };
   for (const char* command : {"scan_directory", "get_project", "upsert_project", "set_projects_order",
                               "save_home_hq_cache", "update_scan_settings"}) {
-    const CallContext call{command, args, state};
+    const CallContext call{command, args};
     for (const Reader reader : {Reader{"path", 0}, Reader{"id", 0}, Reader{"cacheKey", 0}, Reader{"project", 1},
                                 Reader{"payload", 1}, Reader{"projects", 2}, Reader{"settings", 1}}) {
       Result<Json> read = reader.kind == 1 ? value_arg(call, reader.key)

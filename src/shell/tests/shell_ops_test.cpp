@@ -212,6 +212,30 @@ TEST_F(ShellOpsTest, OutsideTheScopeNothingHappens) {
   EXPECT_FALSE(run({{"op", "fs.read_dir"}, {"path", "/"}}));
 }
 
+// The table's columns hold for every row: a scoped row refuses a well-formed
+// call outside the scope, a window-only row is never run here, and browser
+// mode refuses exactly the rows it does not allow.
+TEST_F(ShellOpsTest, EveryRowKeepsToItsColumns) {
+  for (const ShellOpRow& row : shell_op_table()) {
+    const std::string name(row.name);
+    const Json outside = {{"op", name}, {"path", dir / "outside/x"}, {"contents", "x"}, {"base64", "eA=="}};
+    if (row.needs_scope) {
+      auto result = run(outside);
+      ASSERT_FALSE(result) << name;
+      EXPECT_NE(result.error().find("not allowed"), std::string::npos) << name << ": " << result.error();
+    }
+    if (row.window_only) {
+      EXPECT_TRUE(is_window_op(row.name)) << name;
+      EXPECT_EQ(run({{"op", name}}).error(), "operation " + name + " not allowed");
+    }
+    const auto in_browser = run(outside, HostMode::browser);
+    const bool refused = !in_browser && in_browser.error() == name + " is not available in browser mode";
+    EXPECT_EQ(refused, !row.browser_allowed) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "outside/x"));
+  EXPECT_EQ(find_shell_op("fs.remove"), nullptr);
+}
+
 TEST_F(ShellOpsTest, MalformedAndUnknownOperationsAreRefused) {
   const struct {
     Json message;

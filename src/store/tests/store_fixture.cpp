@@ -28,7 +28,7 @@ void StoreTest::set_config_home(const fs::path& path) {
   dispatcher_.reset();  // joins the workers before the environment changes
   config_home_ = path;
   setenv("XDG_CONFIG_HOME", path.c_str(), 1);
-  dispatcher_ = std::make_unique<Dispatcher>(state_, command_table(), 8);
+  dispatcher_ = std::make_unique<Dispatcher>(command_table(), 8);
 }
 
 Result<std::string> StoreTest::call(const std::string& name, const std::string& args_json) {

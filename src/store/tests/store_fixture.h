@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "base/app_state.h"
 #include "dispatch/dispatcher.h"
 #include "base/json.h"
 
@@ -39,7 +38,6 @@ class StoreTest : public ::testing::Test {
 
   std::filesystem::path root_;         // removed at the end of the test
   std::filesystem::path config_home_;  // root_/config unless set otherwise
-  AppState state_;
   std::unique_ptr<Dispatcher> dispatcher_;
 };
 
