@@ -14,6 +14,7 @@ packages=(
   # the report checks: pdflatex with booktabs and pgfplots, pdfinfo and pdftoppm
   texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
   clang libclang-rt-dev  # the sanitizer builds and the fuzz targets
+  clang-format clang-tidy  # scripts/lint-native.sh
   curl xz-utils  # the TSan build's TBB source (scripts/sanitizers/tbb.sh)
   nodejs npm
 )
