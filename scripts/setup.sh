@@ -18,6 +18,7 @@ packages=(
   # the web view and the PDF report draw Han, Hangul, Arabic, Devanagari and emoji names
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   clang libclang-rt-dev  # the sanitizer builds and the fuzz targets
+  clang-format clang-tidy  # scripts/lint-native.sh
   curl xz-utils  # the TSan build's TBB source (scripts/sanitizers/tbb.sh)
   lintian desktop-file-utils dpkg-dev man-db  # the Debian package and its checks (scripts/package.sh)
   nodejs npm
