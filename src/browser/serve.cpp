@@ -9,14 +9,14 @@
 #include <memory>
 #include <ostream>
 
-#include "shell/assets.h"
-#include "shell/bridge_message.h"
-#include "host/closing.h"
+#include "browser/request_checks.h"
+#include "browser/serve_connections.h"
 #include "dispatch/command_table.h"
 #include "dispatch/dispatcher.h"
 #include "host/bridge_endpoint.h"
-#include "browser/request_checks.h"
-#include "browser/serve_connections.h"
+#include "host/closing.h"
+#include "shell/assets.h"
+#include "shell/bridge_message.h"
 #include "shell/shell_ops.h"
 
 namespace tallyra {
@@ -112,10 +112,9 @@ void set_text(SoupServerMessage* message, unsigned status, const std::string& co
 class PendingCall {
  public:
   explicit PendingCall(SoupServerMessage* message) : message_(SOUP_SERVER_MESSAGE(g_object_ref(message))) {
-    handler_ = g_signal_connect(message_, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
-                                  static_cast<PendingCall*>(data)->gone_ = true;
-                                }),
-                                this);
+    handler_ = g_signal_connect(
+        message_, "disconnected",
+        G_CALLBACK(+[](SoupServerMessage*, gpointer data) { static_cast<PendingCall*>(data)->gone_ = true; }), this);
     soup_server_message_pause(message_);
   }
   ~PendingCall() {
@@ -183,8 +182,7 @@ void answer_asset(Server& server, SoupServerMessage* message, std::string_view p
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
   if (token_in_query) {
     // Later requests of the page (scripts, styles) carry the token this way.
-    const std::string cookie =
-        std::string(kTokenCookie) + "=" + server.token + "; Path=/; HttpOnly; SameSite=Strict";
+    const std::string cookie = std::string(kTokenCookie) + "=" + server.token + "; Path=/; HttpOnly; SameSite=Strict";
     soup_message_headers_append(headers, "Set-Cookie", cookie.c_str());
   }
   soup_message_headers_replace(headers, "Content-Type", asset->mime_type.c_str());

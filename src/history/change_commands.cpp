@@ -8,8 +8,8 @@
 
 #include "history/commands.h"
 #include "history/contributors.h"
-#include "history/history_access.h"
 #include "history/git/text.h"
+#include "history/history_access.h"
 
 namespace tallyra {
 namespace {

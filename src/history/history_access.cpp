@@ -17,7 +17,7 @@ namespace {
 struct Slot {
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<unsigned> running;              // the parts of the builds under way
+  std::vector<unsigned> running;               // the parts of the builds under way
   std::shared_ptr<const HistoryIndex> latest;  // the last index a build gave
 };
 
@@ -80,7 +80,7 @@ std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, uns
       // The contributor count needs no more than reading commits: it does
       // not wait for a long build.
       const bool worth_waiting = parts != 0 && std::any_of(slot->running.begin(), slot->running.end(),
-                                                            [parts](unsigned p) { return (p & parts) == parts; });
+                                                           [parts](unsigned p) { return (p & parts) == parts; });
       if (!worth_waiting) break;
       slot->changed.wait(lock);
     }
@@ -88,16 +88,18 @@ std::shared_ptr<const HistoryIndex> history_index_for(std::string_view path, uns
   }
 
   std::optional<HistoryIndex> start;
-  if (shared && shared->state.key == state->key) start = *shared;
-  else if (cached) start = load_index(*options.cache_folder, state->key, options.cache_limit);
+  if (shared && shared->state.key == state->key)
+    start = *shared;
+  else if (cached)
+    start = load_index(*options.cache_folder, state->key, options.cache_limit);
   if (start) start = usable_start(repo->get(), *state, std::move(*start), parts);
 
   std::shared_ptr<const HistoryIndex> result;
   bool built = false;
   if (start && answers(*start, *state, parts)) {
     result = std::make_shared<const HistoryIndex>(std::move(*start));
-  } else if (auto index = build_history_index(path, repo->get(), *state, start ? &*start : nullptr, parts, options,
-                                              stats)) {
+  } else if (auto index =
+                 build_history_index(path, repo->get(), *state, start ? &*start : nullptr, parts, options, stats)) {
     result = std::make_shared<const HistoryIndex>(std::move(*index));
     built = true;
   }

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "history/commands.h"
-#include "history/history_access.h"
 #include "history/git/text.h"
+#include "history/history_access.h"
 
 namespace tallyra {
 namespace {

@@ -68,7 +68,8 @@ Result<bool> append_param(const ShellRequest& request) {
 }
 
 Answer write_file(const ShellRequest& request, const fs::path& path, std::string_view contents, bool append) {
-  const Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0), 0666)};
+  const Descriptor file{
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0), 0666)};
   if (file.fd < 0) {
     // A named pipe without a reader refuses a non-blocking open.
     if (errno == ENXIO) return os_failure(request, "not a regular file");

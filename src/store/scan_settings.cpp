@@ -32,8 +32,6 @@ Result<ScanSettings> load_scan_settings() {
   return answer;
 }
 
-Status save_scan_settings(const ScanSettings& settings) {
-  return save_document(kKey, scan_settings_to_json(settings));
-}
+Status save_scan_settings(const ScanSettings& settings) { return save_document(kKey, scan_settings_to_json(settings)); }
 
 }  // namespace tallyra

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <limits>
 
-#include "languages/catalog.h"
 #include "history/git/fingerprint.h"
+#include "languages/catalog.h"
 
 namespace tallyra {
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "history/git/history_session.h"
 #include "history/diff/line_changes.h"
-#include "history/git/repository_state.h"
 #include "history/diff/tree_lines.h"
+#include "history/git/history_session.h"
+#include "history/git/repository_state.h"
 
 namespace tallyra {
 
@@ -38,7 +38,7 @@ struct CommitRecord {
   git_oid id{};
   bool readable = false;  // the commit could be read; nothing below is set otherwise
   git_oid tree{};
-  std::int64_t time = 0;  // committer time
+  std::int64_t time = 0;     // committer time
   std::uint32_t author = 0;  // index into `HistoryIndex::authors`
   bool cut = false;          // a shallow clone was cut here: no parent
 
@@ -61,7 +61,7 @@ struct TipMemo {
 };
 
 struct HistoryIndex {
-  RepositoryState state;              // what the chain was walked for
+  RepositoryState state;  // what the chain was walked for
   std::vector<RawAuthor> authors;
   std::vector<CommitRecord> records;  // the first-parent chain, root first
   // Where attribute files can change the line changes, and their state when
@@ -89,9 +89,8 @@ struct IndexStats {
 // threads open it again). Absent when the first-parent chain cannot be
 // walked: the commands then give their empty answers.
 std::optional<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
-                                                const RepositoryState& state, const HistoryIndex* start,
-                                                unsigned parts, const HistoryOptions& options,
-                                                IndexStats* stats = nullptr);
+                                                const RepositoryState& state, const HistoryIndex* start, unsigned parts,
+                                                const HistoryOptions& options, IndexStats* stats = nullptr);
 
 // `start` cut down to what may be reused for `state` and `parts`: nothing
 // from another repository, no changes where the shallow boundary moved

@@ -119,18 +119,15 @@ Outcome match_from(const Byte* const pattern, const Byte* p, const Byte* const p
           while (++p < p_end && *p == '*') {
           }
           const bool starts_component = prev_p < pattern || *prev_p == '/';
-          const bool ends_component =
-              p == p_end || *p == '/' || (*p == '\\' && p + 1 < p_end && p[1] == '/');
+          const bool ends_component = p == p_end || *p == '/' || (*p == '\\' && p + 1 < p_end && p[1] == '/');
           if (starts_component && ends_component) {
             // "**/" may also match no folder at all.
-            if (p < p_end && *p == '/' && match_from(pattern, p + 1, p_end, t, t_end) == kMatch)
-              return kMatch;
+            if (p < p_end && *p == '/' && match_from(pattern, p + 1, p_end, t, t_end) == kMatch) return kMatch;
             match_slash = true;
           }
         }
         if (p == p_end) {
-          if (!match_slash && std::memchr(t, '/', static_cast<std::size_t>(t_end - t)))
-            return kNoMatch;
+          if (!match_slash && std::memchr(t, '/', static_cast<std::size_t>(t_end - t))) return kNoMatch;
           return kMatch;
         }
         if (!match_slash && *p == '/') {

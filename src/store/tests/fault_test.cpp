@@ -32,14 +32,13 @@ TEST_F(InterruptedSave, PreviousDocumentSurvives) {
   } cases[] = {
       {"local_projects", "upsert_project", R"({"project": {"id": "old"}})", "upsert_project",
        R"({"project": {"id": "big", "blob": ")" + big + "\"}}", "load_projects", "{}", R"([{"id":"old"}])"},
-      {"home_hq_cache", "save_home_hq_cache", R"({"cacheKey": "old", "payload": [1]})",
-       "save_home_hq_cache", R"({"cacheKey": "big", "payload": ")" + big + "\"}", "load_home_hq_cache",
-       R"({"cacheKey": "old"})", "[1]"},
+      {"home_hq_cache", "save_home_hq_cache", R"({"cacheKey": "old", "payload": [1]})", "save_home_hq_cache",
+       R"({"cacheKey": "big", "payload": ")" + big + "\"}", "load_home_hq_cache", R"({"cacheKey": "old"})", "[1]"},
       // A damaged settings document would be replaced by the defaults: the
       // user's settings must survive instead.
       {"scan_settings", "update_scan_settings", R"({"settings": {"excluded_expressions": ["mine"]}})",
-       "update_scan_settings", R"({"settings": {"excluded_expressions": [")" + big + "\"]}}",
-       "get_scan_settings", "{}", R"({"excluded_expressions":["mine"],"follow_symlinks":false})"},
+       "update_scan_settings", R"({"settings": {"excluded_expressions": [")" + big + "\"]}}", "get_scan_settings", "{}",
+       R"({"excluded_expressions":["mine"],"follow_symlinks":false})"},
   };
   const std::string args_path = (root_ / "args.json").string();
   const std::string err_path = (root_ / "stderr.txt").string();
@@ -49,11 +48,11 @@ TEST_F(InterruptedSave, PreviousDocumentSurvives) {
     std::ofstream(args_path) << c.big_args;
     for (const bool killed : {true, false}) {
       SCOPED_TRACE(std::string(c.big_command) + (killed ? " killed" : " failing"));
-      const int status = run_child({TALLYRA_BINARY, "invoke", c.big_command, "-"},
-                                   {.stdin_path = args_path,
-                                    .stderr_path = err_path,
-                                    .max_file_size = kLimit,
-                                    .ignore_file_size_signal = !killed});
+      const int status =
+          run_child({TALLYRA_BINARY, "invoke", c.big_command, "-"}, {.stdin_path = args_path,
+                                                                     .stderr_path = err_path,
+                                                                     .max_file_size = kLimit,
+                                                                     .ignore_file_size_signal = !killed});
       if (killed) {
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
