@@ -23,14 +23,20 @@ std::string make_corpus(std::string_view language) {
   while (text.size() < (8u << 20)) {
     const std::string indent(pick(4) * 4, ' ');
     switch (pick(10)) {
-      case 0: text += "\n"; break;
+      case 0:
+        text += "\n";
+        break;
       case 1:
-        if (language == "Python") text += indent + "# a comment about the next step\n";
-        else text += indent + "// a comment about the next step\n";
+        if (language == "Python")
+          text += indent + "# a comment about the next step\n";
+        else
+          text += indent + "// a comment about the next step\n";
         break;
       case 2:
-        if (language == "Python") text += indent + "\"\"\"Docstring line one.\n" + indent + "More words here.\n" + indent + "\"\"\"\n";
-        else text += indent + "/*\n" + indent + " * Block comment body text.\n" + indent + " */\n";
+        if (language == "Python")
+          text += indent + "\"\"\"Docstring line one.\n" + indent + "More words here.\n" + indent + "\"\"\"\n";
+        else
+          text += indent + "/*\n" + indent + " * Block comment body text.\n" + indent + " */\n";
         break;
       default:
         text += indent + "value_" + std::to_string(pick(1000)) + " = compute(alpha, beta + " +

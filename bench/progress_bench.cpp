@@ -41,8 +41,8 @@ Timing time_both(int runs, const std::function<std::size_t(CallProgress*)>& work
   for (int i = 0; i < runs; ++i) {
     for (const bool listened : {false, true}) {
       std::atomic<std::size_t> count{0};
-      CallProgress progress("bench", listened ? tallyra::ProgressSink([&](const ProgressEvent&) { ++count; })
-                                              : tallyra::ProgressSink());
+      CallProgress progress(
+          "bench", listened ? tallyra::ProgressSink([&](const ProgressEvent&) { ++count; }) : tallyra::ProgressSink());
       const auto start = std::chrono::steady_clock::now();
       const std::size_t size = work(listened ? &progress : nullptr);
       progress.finish();
@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   const tallyra::ScanSettings settings = tallyra::default_scan_settings();
   print("scan_directory", time_both(runs, [&](CallProgress* progress) {
           std::size_t records = 0;
-          tallyra::scan_directory(folder, settings, [&](tallyra::FileStats&&) { ++records; }, progress);
+          tallyra::scan_directory(
+              folder, settings, [&](tallyra::FileStats&&) { ++records; }, progress);
           return records;
         }));
 

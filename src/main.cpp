@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dispatch/door.h"
 #include "base/identity.h"
 #include "dispatch/scan_cli.h"
 #include "browser/serve.h"
+#include "dispatch/door.h"
 #include "window/window.h"
 
 namespace {
@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
   // `--automation` lets WebKitWebDriver drive the window (end-to-end tests).
   tallyra::WindowOptions options;
   for (const auto& arg : args) {
-    if (arg == "--automation") options.automation = true;
-    else return usage_error("unknown argument '" + arg + "'");
+    if (arg == "--automation")
+      options.automation = true;
+    else
+      return usage_error("unknown argument '" + arg + "'");
   }
   if (!tallyra::display_available(&argc, &argv)) {
     std::cerr << kNoDisplay;

@@ -27,8 +27,8 @@ Answer unless_cancelled(const CallContext& call, Json value) {
 }
 
 Error invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
-  return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
-               std::string(reason)};
+  return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+               "`: " + std::string(reason)};
 }
 
 Result<std::string> string_arg(const CallContext& call, std::string_view key) {

@@ -22,9 +22,9 @@ namespace tallyra {
 // What is counted. Each phase has its own counter; a call may go through
 // several (the auto scan: folders, then repositories).
 namespace phase {
-inline constexpr std::string_view kFiles = "files";          // files found and counted
-inline constexpr std::string_view kCommits = "commits";      // first-parent commits done
-inline constexpr std::string_view kFolders = "folders";      // folders searched (`found`: repositories)
+inline constexpr std::string_view kFiles = "files";                // files found and counted
+inline constexpr std::string_view kCommits = "commits";            // first-parent commits done
+inline constexpr std::string_view kFolders = "folders";            // folders searched (`found`: repositories)
 inline constexpr std::string_view kRepositories = "repositories";  // repositories checked
 }  // namespace phase
 

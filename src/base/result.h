@@ -44,8 +44,7 @@ inline Status ok_status() { return Unit{}; }
 // when it failed, passing the message up unchanged:
 //   auto path = string_arg(call, "path");
 //   TALLYRA_RETURN_IF_ERROR(path);
-#define TALLYRA_RETURN_IF_ERROR(result)                                            \
-  do {                                                                             \
-    if (const auto& tallyra_failed_ = (result); !tallyra_failed_)                  \
-      return ::tallyra::Error{tallyra_failed_.error()};                            \
+#define TALLYRA_RETURN_IF_ERROR(result)                                                                             \
+  do {                                                                                                              \
+    if (const auto& tallyra_failed_ = (result); !tallyra_failed_) return ::tallyra::Error{tallyra_failed_.error()}; \
   } while (false)

@@ -20,8 +20,7 @@ bool is_loopback_authority(std::string_view authority) {
   std::string_view name = authority;
   if (colon != std::string_view::npos && authority.back() != ']') {
     const auto port = authority.substr(colon + 1);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
-      return false;
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos) return false;
     name = authority.substr(0, colon);
   }
   for (std::string_view loopback : {"127.0.0.1", "localhost", "[::1]"})
@@ -36,9 +35,12 @@ bool is_api_path(std::string_view path) { return path.starts_with("/api/"); }
 unsigned body_refusal(std::string_view path, BodyFraming framing, std::uint64_t length) {
   const std::uint64_t limit = is_api_path(path) ? kMaxRequestBodyBytes : 0;
   switch (framing) {
-    case BodyFraming::none: return 0;
-    case BodyFraming::unknown: return 411;
-    case BodyFraming::length: return length > limit ? 413 : 0;
+    case BodyFraming::none:
+      return 0;
+    case BodyFraming::unknown:
+      return 411;
+    case BodyFraming::length:
+      return length > limit ? 413 : 0;
   }
   return 400;
 }
@@ -64,8 +66,7 @@ std::optional<std::string_view> cookie_value(std::string_view header, std::strin
 
 Admission admit(const RequestFacts& request, const ServerIdentity& server) {
   if (!request.host || !is_loopback_authority(*request.host)) return Admission::forbidden;
-  if (request.origin && !iequals(*request.origin, "http://" + std::string(*request.host)))
-    return Admission::forbidden;
+  if (request.origin && !iequals(*request.origin, "http://" + std::string(*request.host))) return Admission::forbidden;
   const bool api = is_api_path(request.path);
   if (api ? request.method != "POST" : (request.method != "GET" && request.method != "HEAD"))
     return Admission::method_not_allowed;

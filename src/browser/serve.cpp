@@ -9,14 +9,14 @@
 #include <memory>
 #include <ostream>
 
-#include "shell/assets.h"
-#include "shell/bridge_message.h"
-#include "host/closing.h"
+#include "browser/request_checks.h"
+#include "browser/serve_connections.h"
 #include "dispatch/command_table.h"
 #include "dispatch/dispatcher.h"
 #include "host/bridge_endpoint.h"
-#include "browser/request_checks.h"
-#include "browser/serve_connections.h"
+#include "host/closing.h"
+#include "shell/assets.h"
+#include "shell/bridge_message.h"
 #include "shell/shell_ops.h"
 
 namespace tallyra {
@@ -124,10 +124,9 @@ void set_text(SoupServerMessage* message, unsigned status, const std::string& co
 class PendingCall {
  public:
   explicit PendingCall(SoupServerMessage* message) : message_(SOUP_SERVER_MESSAGE(g_object_ref(message))) {
-    handler_ = g_signal_connect(message_, "disconnected", G_CALLBACK(+[](SoupServerMessage*, gpointer data) {
-                                  static_cast<PendingCall*>(data)->gone_ = true;
-                                }),
-                                this);
+    handler_ = g_signal_connect(
+        message_, "disconnected",
+        G_CALLBACK(+[](SoupServerMessage*, gpointer data) { static_cast<PendingCall*>(data)->gone_ = true; }), this);
     soup_server_message_pause(message_);
   }
   ~PendingCall() {

@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "languages/commands.h"
 #include "history/commands.h"
-#include "project_commands/scan_command.h"
+#include "languages/commands.h"
 #include "project_commands/auto_scan.h"
+#include "project_commands/scan_command.h"
 #include "store/commands.h"
 
 namespace tallyra {

@@ -31,8 +31,7 @@ Dispatcher::Dispatcher(std::span<const CommandRow> table, unsigned threads)
 Dispatcher::~Dispatcher() { wait(); }
 
 void Dispatcher::dispatch(std::string name, Json args, Reply reply, CallListener listener) {
-  auto row = std::find_if(table_.begin(), table_.end(),
-                          [&](const CommandRow& r) { return r.name == name; });
+  auto row = std::find_if(table_.begin(), table_.end(), [&](const CommandRow& r) { return r.name == name; });
   if (row == table_.end()) {
     reply(Error{"command " + name + " not found"});
     return;
@@ -41,16 +40,16 @@ void Dispatcher::dispatch(std::string name, Json args, Reply reply, CallListener
     std::lock_guard lock(mutex_);
     ++running_;
   }
-  asio::post(pool_, [this, row = *row, args = std::move(args), reply = std::move(reply),
-                     listener = std::move(listener)] {
-    CallProgress progress(listener.call, listener.sink, &cancel_);
-    reply(run_command(row, args, &progress));
-    {
-      std::lock_guard lock(mutex_);
-      --running_;
-    }
-    idle_.notify_all();
-  });
+  asio::post(pool_,
+             [this, row = *row, args = std::move(args), reply = std::move(reply), listener = std::move(listener)] {
+               CallProgress progress(listener.call, listener.sink, &cancel_);
+               reply(run_command(row, args, &progress));
+               {
+                 std::lock_guard lock(mutex_);
+                 --running_;
+               }
+               idle_.notify_all();
+             });
 }
 
 void Dispatcher::cancel_all() { cancel_.store(true); }

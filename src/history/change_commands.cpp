@@ -11,6 +11,7 @@
 #include "history/history_damage.h"
 #include "history/index/index_contributors.h"
 #include "history/git/text.h"
+#include "history/history_access.h"
 
 namespace tallyra {
 namespace {

@@ -20,7 +20,7 @@ namespace {
 struct Slot {
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<unsigned> running;              // the parts of the builds under way
+  std::vector<unsigned> running;               // the parts of the builds under way
   std::shared_ptr<const HistoryIndex> latest;  // the last index a build gave
 };
 
@@ -116,8 +116,10 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
   }
 
   std::optional<HistoryIndex> start;
-  if (shared && shared->state.key == state->key) start = *shared;
-  else if (cached) start = load_index(*options.cache_folder, state->key, options.cache_limit);
+  if (shared && shared->state.key == state->key)
+    start = *shared;
+  else if (cached)
+    start = load_index(*options.cache_folder, state->key, options.cache_limit);
   if (start) start = usable_start(repo->get(), *state, std::move(*start), parts);
 
   std::shared_ptr<const HistoryIndex> result;

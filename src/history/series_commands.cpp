@@ -6,6 +6,7 @@
 #include "history/history_access.h"
 #include "history/history_damage.h"
 #include "history/git/text.h"
+#include "history/history_access.h"
 
 namespace tallyra {
 namespace {

@@ -54,10 +54,10 @@ void answer_shell(const BridgeEndpoint& endpoint, std::string_view text, SendAns
     endpoint.window_ops(*request, [send = std::move(send)](Answer answer) { send(as_text(answer)); });
     return;
   }
-  asio::post(*endpoint.shell_workers, [env = endpoint.shell_env, request = std::move(*request),
-                                       reply = reply_from_anywhere(std::move(send))] {
-    reply(as_text(run_shell_op(env, request)));
-  });
+  asio::post(*endpoint.shell_workers,
+             [env = endpoint.shell_env, request = std::move(*request), reply = reply_from_anywhere(std::move(send))] {
+               reply(as_text(run_shell_op(env, request)));
+             });
 }
 
 }  // namespace tallyra

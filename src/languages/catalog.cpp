@@ -37,8 +37,7 @@ constexpr std::array<LanguageDef, 53> kCatalog{{
     {"Rust", list("rs"), list(), "code", "#DEA584", list("//"), kCBlock},
     {"Go", list("go"), list(), "code", "#00ADD8", list("//"), kCBlock},
     {"C", list("c", "h"), list(), "code", "#A8B9CC", list("//"), kCBlock},
-    {"C++", list("cpp", "cc", "cxx", "hpp", "hh", "hxx"), list(), "code", "#00599C", list("//"),
-     kCBlock},
+    {"C++", list("cpp", "cc", "cxx", "hpp", "hh", "hxx"), list(), "code", "#00599C", list("//"), kCBlock},
     {"C#", list("cs"), list(), "code", "#239120", list("//"), kCBlock},
     {"Objective-C", list("m"), list(), "code", "#438EFF", list("//"), kCBlock},
     {"Objective-C++", list("mm"), list(), "code", "#3A95E3", list("//"), kCBlock},
@@ -118,8 +117,8 @@ const Index<BlockMarkers>& block_marker_index() {
 }
 
 const Index<std::string_view>& category_index() {
-  static const auto index = build_index<std::string_view>(
-      [](auto& map, const LanguageDef& row) { map[row.name] = row.category; });
+  static const auto index =
+      build_index<std::string_view>([](auto& map, const LanguageDef& row) { map[row.name] = row.category; });
   return index;
 }
 
@@ -172,8 +171,8 @@ Json language_json(const LanguageDef& language) {
   row["color"] = std::string(language.color);
   row["line_markers"] = string_array(language.line_markers);
   if (language.block_markers) {
-    row["block_markers"] = Json::array(
-        {std::string(language.block_markers->open), std::string(language.block_markers->close)});
+    row["block_markers"] =
+        Json::array({std::string(language.block_markers->open), std::string(language.block_markers->close)});
   } else {
     row["block_markers"] = nullptr;
   }

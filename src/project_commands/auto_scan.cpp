@@ -11,13 +11,13 @@
 #include <unordered_set>
 
 #include "base/user_folders.h"
+#include "history/git/libgit2.h"
+#include "history/git/repository.h"
+#include "project_commands/repository_search.h"
+#include "store/project_registry.h"
 #include "text/lower_case.h"
 #include "text/utf8.h"
 #include "text/white_space.h"
-#include "history/git/libgit2.h"
-#include "history/git/repository.h"
-#include "store/project_registry.h"
-#include "project_commands/repository_search.h"
 
 namespace tallyra {
 namespace {
@@ -55,8 +55,7 @@ Result<std::string> configured_email() {
   return email ? normalised_email(*email) : std::string();
 }
 
-std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
-                                                  const std::string& email) {
+std::optional<std::int64_t> latest_commit_time_by(const std::string& repository, const std::string& email) {
   ensure_libgit2();
   // Opened as found: a candidate's path need not be valid UTF-8.
   git_repository* raw = nullptr;
@@ -71,8 +70,8 @@ std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
   return time;
 }
 
-std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& candidates,
-                                                const std::string& email, CallProgress* progress) {
+std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& candidates, const std::string& email,
+                                                CallProgress* progress) {
   std::vector<std::optional<std::int64_t>> times(candidates.size());
   ProgressCounter checked(progress, phase::kRepositories, candidates.size());
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, candidates.size(), 1),
@@ -88,11 +87,10 @@ std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& 
     if (!times[i]) continue;
     discovered.push_back({to_valid_utf8(candidates[i]), project_name(candidates[i]), *times[i]});
   }
-  std::stable_sort(discovered.begin(), discovered.end(),
-                   [](const DiscoveredProject& a, const DiscoveredProject& b) {
-                     if (a.time != b.time) return a.time > b.time;
-                     return a.name < b.name;
-                   });
+  std::stable_sort(discovered.begin(), discovered.end(), [](const DiscoveredProject& a, const DiscoveredProject& b) {
+    if (a.time != b.time) return a.time > b.time;
+    return a.name < b.name;
+  });
   return discovered;
 }
 
@@ -135,8 +133,7 @@ namespace tallyra {
 Answer auto_scan_projects_command(const CallContext& call) {
   auto email = configured_email();
   TALLYRA_RETURN_IF_ERROR(email);
-  if (email->empty())
-    return Error{"Auto Scan requires Git user.email to be configured for precise author matching."};
+  if (email->empty()) return Error{"Auto Scan requires Git user.email to be configured for precise author matching."};
   const auto home = home_folder(EnvRule::kNonEmpty);
   if (!home) return Error{"Cannot resolve your home directory for Auto Scan"};
 

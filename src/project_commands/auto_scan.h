@@ -13,8 +13,8 @@
 namespace tallyra {
 
 struct DiscoveredProject {
-  std::string path;  // canonical path as text, invalid sequences replaced
-  std::string name;  // last path component, or "Project"
+  std::string path;       // canonical path as text, invalid sequences replaced
+  std::string name;       // last path component, or "Project"
   std::int64_t time = 0;  // committer time of the user's newest commit
 };
 
@@ -26,15 +26,14 @@ Result<std::string> configured_email();
 // Committer time of the newest commit reachable from HEAD (time order) whose
 // trimmed, lower-cased author email equals `email`; nothing when there is
 // none or the repository cannot be read. Failed walk steps are skipped.
-std::optional<std::int64_t> latest_commit_time_by(const std::string& repository,
-                                                  const std::string& email);
+std::optional<std::int64_t> latest_commit_time_by(const std::string& repository, const std::string& email);
 
 // Checks every candidate on the data-parallel pool; newest first, ties by
 // name in byte order. `progress` (may be null) hears the repositories
 // checked of all candidates, and can stop the checks (the rest then count
 // as not the user's).
-std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& candidates,
-                                                const std::string& email, CallProgress* progress = nullptr);
+std::vector<DiscoveredProject> check_candidates(const std::vector<std::string>& candidates, const std::string& email,
+                                                CallProgress* progress = nullptr);
 
 // The new project list: the discovered projects in order, each keeping the
 // trimmed name of a stored project with the same id.

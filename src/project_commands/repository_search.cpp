@@ -6,8 +6,8 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -20,9 +20,9 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-constexpr std::array<std::string_view, 14> kSkippedNames{
-    "node_modules", "target", "dist",   "build", "out",  ".cache",      ".npm",
-    ".pnpm-store",  ".yarn",  ".next", ".nuxt", ".venv", "venv", "__pycache__"};
+constexpr std::array<std::string_view, 14> kSkippedNames{"node_modules", "target", "dist",        "build",      "out",
+                                                         ".cache",       ".npm",   ".pnpm-store", ".yarn",      ".next",
+                                                         ".nuxt",        ".venv",  "venv",        "__pycache__"};
 
 std::string join(const std::string& folder, std::string_view name) {
   std::string path = folder;

@@ -17,8 +17,7 @@ Gitignore build_rules(std::span<const std::string> expressions) {
 
 }  // namespace
 
-ExclusionMatcher::ExclusionMatcher(std::span<const std::string> expressions)
-    : rules_(build_rules(expressions)) {}
+ExclusionMatcher::ExclusionMatcher(std::span<const std::string> expressions) : rules_(build_rules(expressions)) {}
 
 bool ExclusionMatcher::excludes(std::string_view relative) const {
   if (rules_.empty() || relative.empty()) return false;

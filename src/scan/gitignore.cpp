@@ -76,8 +76,8 @@ void classify(std::string_view glob, GitignorePattern& pattern) {
       pattern.text = std::move(literal) + "/";
       return;
     }
-    if (glob.starts_with("**/") && glob.find('/', 3) == std::string_view::npos &&
-        as_literal(glob.substr(3), literal) && !literal.empty()) {
+    if (glob.starts_with("**/") && glob.find('/', 3) == std::string_view::npos && as_literal(glob.substr(3), literal) &&
+        !literal.empty()) {
       pattern.kind = Kind::exact;
       pattern.anchored = false;
       pattern.text = std::move(literal);
@@ -91,11 +91,16 @@ void classify(std::string_view glob, GitignorePattern& pattern) {
 
 bool hits(const GitignorePattern& pattern, std::string_view target) {
   switch (pattern.kind) {
-    case Kind::exact: return target == pattern.text;
-    case Kind::prefix: return target.starts_with(pattern.text);
-    case Kind::suffix: return target.ends_with(pattern.text);
-    case Kind::contains: return target.find(pattern.text) != std::string_view::npos;
-    case Kind::inside: return target.size() > pattern.text.size() && target.starts_with(pattern.text);
+    case Kind::exact:
+      return target == pattern.text;
+    case Kind::prefix:
+      return target.starts_with(pattern.text);
+    case Kind::suffix:
+      return target.ends_with(pattern.text);
+    case Kind::contains:
+      return target.find(pattern.text) != std::string_view::npos;
+    case Kind::inside:
+      return target.size() > pattern.text.size() && target.starts_with(pattern.text);
     case Kind::glob: {
       const std::size_t prefix = pattern.literal_prefix;
       if (prefix == 0) return internal::glob_matches(pattern.text, target);

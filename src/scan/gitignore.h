@@ -31,12 +31,12 @@ namespace tallyra {
 
 struct GitignorePattern {
   enum class Kind : std::uint8_t {
-    exact,        // the target equals `text`
-    prefix,       // the target starts with `text`
-    suffix,       // the target ends with `text`
-    contains,     // the target contains `text`
-    inside,       // "dir/**": the path lies below the folder `text`
-    glob,         // `text` through the glob engine
+    exact,     // the target equals `text`
+    prefix,    // the target starts with `text`
+    suffix,    // the target ends with `text`
+    contains,  // the target contains `text`
+    inside,    // "dir/**": the path lies below the folder `text`
+    glob,      // `text` through the glob engine
   };
   std::string original;  // the line as written, for diagnostics
   std::string text;      // what the kind compares with, escapes resolved unless glob

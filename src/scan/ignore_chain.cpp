@@ -86,15 +86,18 @@ std::string exclude_file_of(const std::string& folder) {
 
 void FolderMarkers::note(std::string_view name) {
   if (name.size() < 3 || name[0] != '.') return;
-  if (name == ".git") has_git = true;
-  else if (name == ".jj") has_jj = true;
-  else if (name == ".ignore") has_ignore = true;
-  else if (name == ".gitignore") has_gitignore = true;
+  if (name == ".git")
+    has_git = true;
+  else if (name == ".jj")
+    has_jj = true;
+  else if (name == ".ignore")
+    has_ignore = true;
+  else if (name == ".gitignore")
+    has_gitignore = true;
 }
 
-IgnoreChain extend_ignore_chain(const IgnoreChain& parent, const std::string& folder,
-                                const FolderMarkers& markers, std::size_t offset,
-                                std::string above_prefix) {
+IgnoreChain extend_ignore_chain(const IgnoreChain& parent, const std::string& folder, const FolderMarkers& markers,
+                                std::size_t offset, std::string above_prefix) {
   const bool is_root = markers.has_git || markers.has_jj;
   const bool in_repository = is_root || (parent && parent->in_repository);
   const bool reads_gitignore = markers.has_gitignore && in_repository;

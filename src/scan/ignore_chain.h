@@ -56,9 +56,8 @@ struct FolderMarkers {
 // from; `offset` and `above_prefix` as in IgnoreNode (a non-empty prefix marks
 // a folder above the walk root). Unreadable ignore files, and those over
 // 8 MiB, count as empty.
-IgnoreChain extend_ignore_chain(const IgnoreChain& parent, const std::string& folder,
-                                const FolderMarkers& markers, std::size_t offset,
-                                std::string above_prefix = {});
+IgnoreChain extend_ignore_chain(const IgnoreChain& parent, const std::string& folder, const FolderMarkers& markers,
+                                std::size_t offset, std::string above_prefix = {});
 
 // The chain of the folders above `root` (whose path is made canonical first),
 // or null when there is nothing to honour or the path cannot be resolved.
@@ -66,7 +65,6 @@ IgnoreChain chain_above(const std::string& root);
 
 // The verdict of the ignore files for `relative` (relative to the walk root).
 // `scratch` is a reusable buffer for paths of nodes above the root.
-GitignoreMatch match_ignore_chain(const IgnoreNode* node, std::string_view relative, bool is_dir,
-                                  std::string& scratch);
+GitignoreMatch match_ignore_chain(const IgnoreNode* node, std::string_view relative, bool is_dir, std::string& scratch);
 
 }  // namespace tallyra

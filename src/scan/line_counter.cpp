@@ -71,7 +71,8 @@ inline BlockMasks masks_of_64(const unsigned char* p) {
     const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, four), from_tab);
     const __m128i blanks = _mm_or_si128(controls, _mm_cmpeq_epi8(bytes, space));
     const int shift = 16 * part;
-    masks.line_feeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)))} << shift;
+    masks.line_feeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed)))}
+                        << shift;
     masks.spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(blanks))} << shift;
   }
 #else

@@ -14,6 +14,7 @@
 #include "text/utf8.h"
 #include "scan/internal/wildmatch.h"
 #include "scan/walker.h"
+#include "text/utf8.h"
 
 namespace tallyra {
 namespace {
@@ -134,10 +135,9 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
 
   const std::size_t tokens = 4 * static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
   tbb::parallel_pipeline(
-      tokens,
-      tbb::make_filter<void, std::shared_ptr<Batch>>(tbb::filter_mode::serial_in_order, walk) &
-          tbb::make_filter<std::shared_ptr<Batch>, std::shared_ptr<Batch>>(tbb::filter_mode::parallel, count) &
-          tbb::make_filter<std::shared_ptr<Batch>, void>(tbb::filter_mode::serial_in_order, collect));
+      tokens, tbb::make_filter<void, std::shared_ptr<Batch>>(tbb::filter_mode::serial_in_order, walk) &
+                  tbb::make_filter<std::shared_ptr<Batch>, std::shared_ptr<Batch>>(tbb::filter_mode::parallel, count) &
+                  tbb::make_filter<std::shared_ptr<Batch>, void>(tbb::filter_mode::serial_in_order, collect));
 }
 
 }  // namespace tallyra

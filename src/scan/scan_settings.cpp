@@ -30,8 +30,10 @@ Status read_follow_symlinks(const Json& value, ScanSettings& settings) {
 Status read_object(const Json& object, ScanSettings& settings) {
   for (auto member = object.begin(); member != object.end(); ++member) {
     Status read = ok_status();
-    if (member.key() == "excluded_expressions") read = read_expressions(*member, settings);
-    else if (member.key() == "follow_symlinks") read = read_follow_symlinks(*member, settings);
+    if (member.key() == "excluded_expressions")
+      read = read_expressions(*member, settings);
+    else if (member.key() == "follow_symlinks")
+      read = read_follow_symlinks(*member, settings);
     if (!read) return read;
   }
   return ok_status();
@@ -39,8 +41,7 @@ Status read_object(const Json& object, ScanSettings& settings) {
 
 Status read_array(const Json& array, ScanSettings& settings) {
   if (array.size() > 2) {
-    return Error{"invalid length " + std::to_string(array.size()) + ", expected " + kRecordName +
-                 " with 2 elements"};
+    return Error{"invalid length " + std::to_string(array.size()) + ", expected " + kRecordName + " with 2 elements"};
   }
   if (array.size() >= 1) {
     if (auto read = read_expressions(array[0], settings); !read) return read;
@@ -53,10 +54,11 @@ Status read_array(const Json& array, ScanSettings& settings) {
 
 ScanSettings default_scan_settings() {
   return ScanSettings{
-      .excluded_expressions = {"node_modules", ".git", ".svn", ".hg", "dist", "build", "out",
-                               "target", ".next", ".vite", ".expo", ".vscode", ".github", ".nuxt",
-                               ".turbo", "coverage", "__pycache__", ".pytest_cache", ".venv", "var",
-                               "venv", "vendor", "bin", "obj", "CMakeFiles", "*lock.*", "*lib*"},
+      .excluded_expressions = {"node_modules", ".git",    ".svn",   ".hg",      "dist",        "build",
+                               "out",          "target",  ".next",  ".vite",    ".expo",       ".vscode",
+                               ".github",      ".nuxt",   ".turbo", "coverage", "__pycache__", ".pytest_cache",
+                               ".venv",        "var",     "venv",   "vendor",   "bin",         "obj",
+                               "CMakeFiles",   "*lock.*", "*lib*"},
       .follow_symlinks = false,
   };
 }
@@ -64,9 +66,12 @@ ScanSettings default_scan_settings() {
 Result<ScanSettings> scan_settings_from_json(const Json& value) {
   ScanSettings settings = default_scan_settings();
   Status read = ok_status();
-  if (value.is_object()) read = read_object(value, settings);
-  else if (value.is_array()) read = read_array(value, settings);
-  else read = Error{type_mismatch(value, kRecordName)};
+  if (value.is_object())
+    read = read_object(value, settings);
+  else if (value.is_array())
+    read = read_array(value, settings);
+  else
+    read = Error{type_mismatch(value, kRecordName)};
   TALLYRA_RETURN_IF_ERROR(read);
   return settings;
 }

@@ -28,8 +28,7 @@ struct DirCloser {
 
 }  // namespace
 
-Walker::Walker(std::string root, WalkOptions options)
-    : path_(std::move(root)), options_(std::move(options)) {
+Walker::Walker(std::string root, WalkOptions options) : path_(std::move(root)), options_(std::move(options)) {
   relative_start_ = path_.size() + (path_.ends_with('/') ? 0 : 1);
 }
 
@@ -75,8 +74,8 @@ bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     markers.note(name);
-    frame.entries.push_back({static_cast<std::uint32_t>(frame.names.size()),
-                             static_cast<std::uint32_t>(name.size()), entry->d_type});
+    frame.entries.push_back(
+        {static_cast<std::uint32_t>(frame.names.size()), static_cast<std::uint32_t>(name.size()), entry->d_type});
     frame.names.append(name);
   }
   frame.path_length = path_.size();

@@ -13,7 +13,7 @@ namespace tallyra {
 
 struct CommandRequest {
   std::string command;
-  Json args;  // key order as sent
+  Json args;         // key order as sent
   std::string call;  // the page's id of the call; empty: it wants no progress
 };
 

@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include "text/utf8.h"
 #include "base/json.h"
+#include "text/utf8.h"
 
 namespace tallyra {
 
@@ -50,8 +50,8 @@ std::string drop_event_script(const DropEvent& event) {
   Json detail = Json::object();
   if (event.kind != DropEvent::Kind::cancel) detail["paths"] = event.paths;
   auto text = to_compact_json(detail);
-  return std::string("window.dispatchEvent(new CustomEvent('") + name + "', {detail: " +
-         (text ? *text : std::string("{}")) + "}));";
+  return std::string("window.dispatchEvent(new CustomEvent('") + name +
+         "', {detail: " + (text ? *text : std::string("{}")) + "}));";
 }
 
 std::vector<std::string> paths_from_uris(const std::vector<std::string>& uris) {

@@ -16,8 +16,8 @@ Status spawn_detached(std::vector<std::string> argv_text) {
   argv.push_back(nullptr);
   GError* error = nullptr;
   // No shell, no search path: the executable is taken as given.
-  const gboolean started = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                                         nullptr, &error);
+  const gboolean started =
+      g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
   if (started) return ok_status();
   Error failure{error->message};
   g_error_free(error);

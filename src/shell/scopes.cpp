@@ -41,8 +41,7 @@ Result<std::string> allowed_program(std::string_view name, const Json& args) {
   if (row == kAllowedPrograms.end())
     return Error{"process.spawn not allowed: program '" + std::string(name) + "' is not in the scope"};
   const bool no_args = args.is_null() || (args.is_array() && args.empty());
-  if (!no_args)
-    return Error{"process.spawn not allowed: program '" + std::string(name) + "' takes no arguments"};
+  if (!no_args) return Error{"process.spawn not allowed: program '" + std::string(name) + "' takes no arguments"};
   return std::string(row->executable);
 }
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "shell/bridge_message.h"
 #include "base/command.h"
+#include "shell/bridge_message.h"
 #include "shell/scopes.h"
 
 namespace tallyra {

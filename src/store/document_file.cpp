@@ -44,8 +44,8 @@ class FileHandle {
 // the saves of one process.
 fs::path temporary_name(const fs::path& path) {
   static std::atomic<unsigned long> counter{0};
-  return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()) +
-                               "-" + std::to_string(counter.fetch_add(1)));
+  return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
+                               std::to_string(counter.fetch_add(1)));
 }
 
 Status write_all(int fd, std::string_view bytes) {

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 #include <map>
 #include <string>
+#include <system_error>
 
 namespace tallyra {
 namespace {

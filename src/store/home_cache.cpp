@@ -9,8 +9,7 @@ constexpr const char* kHomeCacheKey = "home_hq_cache";
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Decodes the code point at `i` and moves past it. The text comes from a JSON
@@ -42,12 +41,11 @@ Result<Json> load_cache_map() { return load_document(kHomeCacheKey, DocumentShap
 
 Status save_cache_entry(const std::string& key, const Json& payload) {
   if (is_blank_cache_key(key)) return Error{"cache_key required"};
-  return update_document(kHomeCacheKey, DocumentShape::kMap,
-                         [&](Result<Json> stored) -> Result<std::optional<Json>> {
-                           Json map = stored ? std::move(*stored) : Json::object();
-                           map[key] = payload;
-                           return std::optional<Json>(std::move(map));
-                         });
+  return update_document(kHomeCacheKey, DocumentShape::kMap, [&](Result<Json> stored) -> Result<std::optional<Json>> {
+    Json map = stored ? std::move(*stored) : Json::object();
+    map[key] = payload;
+    return std::optional<Json>(std::move(map));
+  });
 }
 
 Json load_cache_entry(const std::string& key) {

@@ -33,9 +33,9 @@ using ProjectListChange = std::function<Result<std::optional<Json>>(Json list)>;
 Status update_project_list(const ProjectListChange& change, KeepPrevious keep_previous = {});
 
 // The registry operations behind the commands.
-Json find_project(const std::string& id);        // first match, or null
-Status upsert_project(const Json& project);      // replace first match in place, or insert at front
-Status delete_project(const std::string& id);    // remove every match; saves also when none matched
-Status set_projects_order(const Json& projects); // the array becomes the list exactly
+Json find_project(const std::string& id);         // first match, or null
+Status upsert_project(const Json& project);       // replace first match in place, or insert at front
+Status delete_project(const std::string& id);     // remove every match; saves also when none matched
+Status set_projects_order(const Json& projects);  // the array becomes the list exactly
 
 }  // namespace tallyra

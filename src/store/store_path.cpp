@@ -25,7 +25,7 @@ Result<fs::path> storage_path(std::string_view key) {
   auto config = config_directory();
   if (!config) return config;
   const fs::path folder = *config / kStoreFolder;
-  struct stat info{};
+  struct stat info {};
   if (stat(folder.c_str(), &info) != 0) {
     std::error_code error;
     fs::create_directories(folder, error);

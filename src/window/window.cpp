@@ -4,9 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/assets.h"
-#include "host/closing.h"
 #include "dispatch/command_table.h"
+#include "host/closing.h"
+#include "shell/assets.h"
 #include "shell/shell_config.h"
 #include "window/window_host.h"
 
@@ -152,9 +152,8 @@ int run_window(const WindowOptions& options) {
   g_unix_signal_add(SIGTERM, close_window, &host);
   g_signal_connect(window, "window-state-event", G_CALLBACK(on_window_state), &host);
   g_signal_connect(host.view, "close", G_CALLBACK(on_view_close), &host);
-  g_signal_connect(host.view, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                     static_cast<WindowHost*>(data)->view = nullptr;
-                   }),
+  g_signal_connect(host.view, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<WindowHost*>(data)->view = nullptr; }),
                    &host);
   g_signal_connect(host.view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   install_drop_forwarding(host);

@@ -58,8 +58,8 @@ BridgeEndpoint endpoint_of(WindowHost& host) {
           [&host](const ProgressEvent& event) {
             if (!host.view) return;
             const std::string script = progress_event_script(event);
-            webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()),
-                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+            webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
           },
       .window_ops =
           [&host](const ShellRequest& request, std::function<void(Answer)> answer) {

@@ -8,8 +8,8 @@ namespace {
 void send_to_page(WindowHost& host, const std::optional<DropEvent>& event) {
   if (!event || !host.view) return;
   const std::string script = drop_event_script(*event);
-  webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(host.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 gboolean on_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer data) {

@@ -26,7 +26,6 @@ void install_bridge(WindowHost& host, WebKitUserContentManager* manager);
 // Forwards the web view's drag signals to the page as drop events.
 void install_drop_forwarding(WindowHost& host);
 // Answers "dialog.open_folder", "dialog.save" and "window.state" on the main thread.
-void run_window_op(WindowHost& host, const std::string& op, const Json& params,
-                   std::function<void(Answer)> answer);
+void run_window_op(WindowHost& host, const std::string& op, const Json& params, std::function<void(Answer)> answer);
 
 }  // namespace tallyra

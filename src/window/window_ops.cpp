@@ -98,8 +98,7 @@ Json window_state(const WindowHost& host) {
 
 }  // namespace
 
-void run_window_op(WindowHost& host, const std::string& op, const Json& params,
-                   std::function<void(Answer)> answer) {
+void run_window_op(WindowHost& host, const std::string& op, const Json& params, std::function<void(Answer)> answer) {
   if (op == "window.state") return answer(window_state(host));
   show_dialog(host, op == "dialog.save", params, std::move(answer));
 }

@@ -10,8 +10,8 @@ struct ChildOptions {
   std::string stdin_path = "/dev/null";
   std::string stdout_path = "/dev/null";
   std::string stderr_path = "/dev/null";
-  std::optional<unsigned long> max_file_size = std::nullopt;  // RLIMIT_FSIZE in bytes
-  bool ignore_file_size_signal = false;        // SIGXFSZ ignored: writes fail with EFBIG instead
+  std::optional<unsigned long> max_file_size = std::nullopt;      // RLIMIT_FSIZE in bytes
+  bool ignore_file_size_signal = false;                           // SIGXFSZ ignored: writes fail with EFBIG instead
   std::optional<unsigned long> max_address_space = std::nullopt;  // RLIMIT_AS in bytes
   std::optional<unsigned long> max_cpu_seconds = std::nullopt;    // RLIMIT_CPU: SIGXCPU, then SIGKILL
 };

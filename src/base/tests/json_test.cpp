@@ -45,8 +45,7 @@ TEST(CompactJson, DoublesUseShortestRoundTripForm) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.1, "0.1"}, {1.0 / 3.0, "0.3333333333333333"}, {2.5, "2.5"}, {1e21, "1e+21"},
-               {100.0, "100.0"}};
+  } cases[] = {{0.1, "0.1"}, {1.0 / 3.0, "0.3333333333333333"}, {2.5, "2.5"}, {1e21, "1e+21"}, {100.0, "100.0"}};
   for (const auto& c : cases) {
     auto text = to_compact_json(Json(c.value));
     ASSERT_TRUE(text.ok());

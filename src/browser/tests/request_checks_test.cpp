@@ -34,7 +34,8 @@ TEST(BrowserModeAdmission, OnlyOurOwnPageGetsIn) {
       {"IPv6 loopback", {"POST", "/api/invoke", "[::1]:1421", std::nullopt, kToken}, A::allow},
       {"origin on another port", {"POST", "/api/invoke", host, "http://127.0.0.1:3000", kToken}, A::forbidden},
       {"origin of another loopback name", {"POST", "/api/invoke", host, "http://localhost:1421", kToken}, A::forbidden},
-      {"loopback-looking name", {"POST", "/api/invoke", "127.0.0.1.evil.example:1421", std::nullopt, kToken},
+      {"loopback-looking name",
+       {"POST", "/api/invoke", "127.0.0.1.evil.example:1421", std::nullopt, kToken},
        A::forbidden},
       {"empty port", {"POST", "/api/invoke", "127.0.0.1:", std::nullopt, kToken}, A::forbidden},
       {"no host", {"POST", "/api/invoke", std::nullopt, std::nullopt, kToken}, A::forbidden},
@@ -76,7 +77,8 @@ TEST(BrowserModeAdmission, BodiesAreJudgedBeforeTheyAreRead) {
       {"/index.html", F::length, 1, 413},
       {"/index.html", F::unknown, 0, 411},
   };
-  for (const auto& c : cases) EXPECT_EQ(body_refusal(c.path, c.framing, c.length), c.status) << c.path << " " << c.length;
+  for (const auto& c : cases)
+    EXPECT_EQ(body_refusal(c.path, c.framing, c.length), c.status) << c.path << " " << c.length;
 }
 
 TEST(BrowserModeAdmission, CookieValues) {

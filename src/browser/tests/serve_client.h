@@ -69,8 +69,8 @@ inline Response read_response(int fd) {
 inline Response request(uint16_t port, const std::string& head, const std::string& body = "") {
   const int fd = connect_to(port);
   if (fd < 0) return {};
-  const std::string text = head + "Content-Length: " + std::to_string(body.size()) +
-                           "\r\nConnection: close\r\n\r\n" + body;
+  const std::string text =
+      head + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   (void)!write(fd, text.data(), text.size());
   Response response = read_response(fd);
   close(fd);

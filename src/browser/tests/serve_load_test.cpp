@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "base/json.h"
-#include "browser/tests/serve_client.h"
-#include "base/testing/temp_home.h"
 #include "base/testing/sanitized_build.h"
+#include "base/testing/temp_home.h"
+#include "browser/tests/serve_client.h"
 
 namespace tallyra {
 namespace {
@@ -64,7 +64,8 @@ class BrowserModeUnderLoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     home = new testing::TempDir();
-    for (int i = 0; i < 20; ++i) testing::write_file(home->path() / "project" / ("f" + std::to_string(i) + ".c"), "int x;\n// y\n\n");
+    for (int i = 0; i < 20; ++i)
+      testing::write_file(home->path() / "project" / ("f" + std::to_string(i) + ".c"), "int x;\n// y\n\n");
     server = testing::start_serve(home->path(), {{"TALLYRA_REQUEST_SECONDS", std::to_string(kDeadlineSeconds)}});
     ASSERT_NE(server.port, 0) << "no address printed";
     baseline_mib = memory_mib(server.pid, "VmRSS");

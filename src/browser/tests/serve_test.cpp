@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "base/json.h"
-#include "browser/tests/serve_client.h"
 #include "base/testing/temp_home.h"
+#include "browser/tests/serve_client.h"
 
 namespace tallyra {
 namespace {
@@ -181,7 +181,8 @@ TEST_F(BrowserMode, ListensOnLoopbackOnly) {
   }
   EXPECT_EQ(listeners, std::vector<std::string>{std::string("0100007F") + port_hex});
   std::ifstream table6("/proc/net/tcp6");
-  while (std::getline(table6, line)) EXPECT_EQ(line.find(std::string(port_hex) + " 00000000000000000000000000000000:0000 0A"), std::string::npos);
+  while (std::getline(table6, line))
+    EXPECT_EQ(line.find(std::string(port_hex) + " 00000000000000000000000000000000:0000 0A"), std::string::npos);
 }
 
 // A request whose answer stays open: the socket, once the head has come.
@@ -230,9 +231,8 @@ TEST_F(BrowserMode, ProgressStreamsOnlyWithTheTokenAndEndsBeforeTheAnswer) {
   const std::string with_token = own_host + "X-Tallyra-Token: " + token + "\r\n";
   // Refused like every other call without the token (or with it in the
   // address or the cookie only).
-  for (const std::string& refused :
-       {own_host, own_host + "Cookie: tallyra_token=" + token + "\r\n",
-        own_host + "X-Tallyra-Token: " + std::string(32, '0') + "\r\n"}) {
+  for (const std::string& refused : {own_host, own_host + "Cookie: tallyra_token=" + token + "\r\n",
+                                     own_host + "X-Tallyra-Token: " + std::string(32, '0') + "\r\n"}) {
     auto stream = open_stream(port, "POST /api/progress HTTP/1.1\r\n" + refused);
     EXPECT_EQ(stream->status, 401);
     EXPECT_EQ(stream->received.find("data:"), std::string::npos);
@@ -245,7 +245,8 @@ TEST_F(BrowserMode, ProgressStreamsOnlyWithTheTokenAndEndsBeforeTheAnswer) {
   ASSERT_EQ(stream->status, 200);
   ASSERT_TRUE(stream->wait_for(": open"));
   for (int i = 0; i < 300; ++i) testing::write_file(home->path() / "tree" / ("f" + std::to_string(i) + ".py"), "x\n");
-  const std::string scan = Json{{"command", "scan_directory"}, {"args", {{"path", *home / "tree"}}}, {"call", "c9"}}.dump();
+  const std::string scan =
+      Json{{"command", "scan_directory"}, {"args", {{"path", *home / "tree"}}}, {"call", "c9"}}.dump();
   auto answer = post("/api/invoke", scan, with_token);
   ASSERT_EQ(answer.status, 200) << answer.body;
   EXPECT_EQ(Json::parse(answer.body).size(), 300u);
@@ -257,10 +258,10 @@ TEST_F(BrowserMode, ProgressStreamsOnlyWithTheTokenAndEndsBeforeTheAnswer) {
 
   // A call without an id tells nothing; a malformed id is refused.
   const std::size_t before = stream->received.size();
-  ASSERT_EQ(post("/api/invoke", Json{{"command", "scan_directory"}, {"args", {{"path", *home / "tree"}}}}.dump(),
-                 with_token)
-                .status,
-            200);
+  ASSERT_EQ(
+      post("/api/invoke", Json{{"command", "scan_directory"}, {"args", {{"path", *home / "tree"}}}}.dump(), with_token)
+          .status,
+      200);
   auto bad = post("/api/invoke", R"({"command":"scan_directory","args":{},"call":5})", with_token);
   EXPECT_EQ(bad.status, 422);
   EXPECT_EQ(bad.body, R"({"error":"invalid bridge message: \"call\" must be a string"})");

@@ -35,10 +35,8 @@ TEST(Startup, UnusableArgumentsAreRefused) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"--frobnicate", "unknown argument '--frobnicate'"},
-      {"serve --port", "unknown argument '--port'"},
-      {"serve --port 70000", "not a port number: '70000'"},
-      {"serve --port 12x", "not a port number: '12x'"},
+      {"--frobnicate", "unknown argument '--frobnicate'"},   {"serve --port", "unknown argument '--port'"},
+      {"serve --port 70000", "not a port number: '70000'"},  {"serve --port 12x", "not a port number: '12x'"},
       {"serve --host 0.0.0.0", "unknown argument '--host'"},
   };
   for (const auto& c : cases) {

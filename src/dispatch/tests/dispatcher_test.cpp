@@ -41,9 +41,8 @@ Answer rendezvous(const CallContext&) {
 }
 
 constexpr std::array kTestTable{
-    CommandRow{"echo_path", echo_path}, CommandRow{"echo_many", echo_many},
-    CommandRow{"always_fails", always_fails}, CommandRow{"bad_text", bad_text},
-    CommandRow{"rendezvous", rendezvous},
+    CommandRow{"echo_path", echo_path}, CommandRow{"echo_many", echo_many},   CommandRow{"always_fails", always_fails},
+    CommandRow{"bad_text", bad_text},   CommandRow{"rendezvous", rendezvous},
 };
 
 Result<std::string> call(Dispatcher& dispatcher, const std::string& name, Json args) {
@@ -79,8 +78,7 @@ TEST(Dispatcher, AnswersAndErrors) {
        R"({"id":"x","projects":[{"b":1,"a":2}],"payload":{"z":1,"a":[2]}})"},
       {"always_fails", "{}", false, "project.id required"},
       {"Echo_Path", "{}", false, "command Echo_Path not found"},
-      {"bad_text", "{}", false,
-       "[json.exception.type_error.316] incomplete UTF-8 string; last byte: 0xC3"},
+      {"bad_text", "{}", false, "[json.exception.type_error.316] incomplete UTF-8 string; last byte: 0xC3"},
   };
   for (const auto& c : cases) {
     auto answer = call(dispatcher, c.name, Json::parse(c.args));
@@ -111,10 +109,11 @@ TEST(Dispatcher, BodiesRunOnWorkersAndConcurrently) {
 
 TEST(CommandTable, TheSeventeenCommandsInOrder) {
   const std::vector<std::string_view> expected{
-      "scan_directory",     "get_loc_evolution",  "get_loc_diff",         "get_commit_activity",
-      "get_contributor_count", "get_contributors_dashboard_data", "get_all_languages",
-      "load_projects",      "get_project",        "upsert_project",       "delete_project",
-      "set_projects_order", "auto_scan_projects", "load_home_hq_cache",   "save_home_hq_cache",
+      "scan_directory",       "get_loc_evolution",     "get_loc_diff",
+      "get_commit_activity",  "get_contributor_count", "get_contributors_dashboard_data",
+      "get_all_languages",    "load_projects",         "get_project",
+      "upsert_project",       "delete_project",        "set_projects_order",
+      "auto_scan_projects",   "load_home_hq_cache",    "save_home_hq_cache",
       "update_scan_settings", "get_scan_settings"};
   std::vector<std::string_view> names;
   for (const auto& row : command_table()) names.push_back(row.name);

@@ -53,8 +53,10 @@ TEST(Door, ExitCodesAndStreams) {
       EXPECT_EQ(Json::parse(outcome.out).size(), 53u);
     } else {
       EXPECT_EQ(outcome.out, "");
-      if (!c.err.empty()) EXPECT_EQ(outcome.err, c.err);
-      else EXPECT_NE(outcome.err.find("not valid JSON"), std::string::npos) << outcome.err;
+      if (!c.err.empty())
+        EXPECT_EQ(outcome.err, c.err);
+      else
+        EXPECT_NE(outcome.err.find("not valid JSON"), std::string::npos) << outcome.err;
     }
   }
 }
@@ -85,9 +87,8 @@ TEST(DoorBinary, VersionHelpAndInvoke) {
   ASSERT_EQ(languages.code, 0);
   auto rows = Json::parse(languages.out);
   ASSERT_EQ(rows.size(), 53u);
-  EXPECT_EQ(rows[0].dump(),
-            R"({"name":"JavaScript","extensions":["js","jsx"],"filenames":[],"category":"code",)"
-            R"("color":"#F7DF1E","line_markers":["//"],"block_markers":["/*","*/"]})");
+  EXPECT_EQ(rows[0].dump(), R"({"name":"JavaScript","extensions":["js","jsx"],"filenames":[],"category":"code",)"
+                            R"("color":"#F7DF1E","line_markers":["//"],"block_markers":["/*","*/"]})");
 
   auto unknown = run_binary("invoke Load_Projects");
   EXPECT_EQ(unknown.code, 1);
@@ -153,7 +154,8 @@ Outcome run_split(const std::vector<std::string>& args, bool terminal, const std
 
 TEST(DoorBinary, ProgressGoesToATerminalOnlyAndNeverChangesTheAnswer) {
   testing::TempDir home;
-  for (int i = 0; i < 400; ++i) testing::write_file(home.path() / "tree" / ("f" + std::to_string(i) + ".py"), "x = 1\n");
+  for (int i = 0; i < 400; ++i)
+    testing::write_file(home.path() / "tree" / ("f" + std::to_string(i) + ".py"), "x = 1\n");
   const std::vector<std::string> args{"invoke", "scan_directory", Json{{"path", home / "tree"}}.dump()};
 
   const Outcome piped = run_split(args, false, home.path());

@@ -44,9 +44,8 @@ void expect_well_behaved(const std::vector<Sent>& sent, const ProgressEvent& las
     }
   }
   for (std::size_t i = 0; i < sent.size(); ++i) {
-    const auto in_second = std::count_if(sent.begin() + static_cast<long>(i), sent.end(), [&](const Sent& s) {
-      return s.at - sent[i].at < std::chrono::seconds(1);
-    });
+    const auto in_second = std::count_if(sent.begin() + static_cast<long>(i), sent.end(),
+                                         [&](const Sent& s) { return s.at - sent[i].at < std::chrono::seconds(1); });
     EXPECT_LE(in_second, 10) << name << " from event " << i;
   }
   EXPECT_EQ(sent.back().event, last_reported) << name;
@@ -69,7 +68,11 @@ TEST(CallProgress, ThinsReportsToTheRateAndAlwaysEndsOnTheLastState) {
     FakeClock clock;
     std::vector<Sent> sent;
     CallProgress progress(
-        "c1", [&](const ProgressEvent& e) { sent.push_back({e, clock.now}); }, nullptr, clock.function());
+        "c1",
+        [&](const ProgressEvent& e) {
+          sent.push_back({e, clock.now});
+        },
+        nullptr, clock.function());
     ProgressEvent last;
     for (int i = 1; i <= c.reports; ++i) {
       const bool second = c.phase_change && i > c.reports / 2;
@@ -144,18 +147,17 @@ TEST(DispatcherProgress, EventsReachTheListenerBeforeTheAnswerAndCancelStopsCall
   std::mutex mutex;
   std::vector<std::string> seen;  // events and answers, in arrival order
   std::promise<void> answered;
-  dispatcher.dispatch(
-      "count", Json::object(),
-      [&](Result<std::string> reply) {
-        std::lock_guard lock(mutex);
-        seen.push_back("answer " + (reply ? *reply : reply.error()));
-        answered.set_value();
-      },
-      {"k7", [&](const ProgressEvent& e) {
-         std::lock_guard lock(mutex);
-         EXPECT_EQ(e.call, "k7");
-         seen.push_back("event " + std::to_string(e.done));
-       }});
+  dispatcher.dispatch("count", Json::object(),
+                      [&](Result<std::string> reply) {
+                        std::lock_guard lock(mutex);
+                        seen.push_back("answer " + (reply ? *reply : reply.error()));
+                        answered.set_value();
+                      },
+                      {"k7", [&](const ProgressEvent& e) {
+                         std::lock_guard lock(mutex);
+                         EXPECT_EQ(e.call, "k7");
+                         seen.push_back("event " + std::to_string(e.done));
+                       }});
   answered.get_future().wait();
   ASSERT_GE(seen.size(), 2u);
   EXPECT_EQ(seen[seen.size() - 2], "event 1000");

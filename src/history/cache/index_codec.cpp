@@ -3,7 +3,6 @@
 #include <cstring>
 #include <limits>
 
-#include "languages/catalog.h"
 #include "history/git/fingerprint.h"
 #include "history/index/index_contributors.h"
 

@@ -14,8 +14,8 @@
 #include <ctime>
 #include <vector>
 
-#include "history/git/fingerprint.h"
 #include "history/cache/index_codec.h"
+#include "history/git/fingerprint.h"
 
 namespace tallyra {
 namespace {

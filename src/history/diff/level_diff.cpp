@@ -82,11 +82,16 @@ class LevelWalker {
       if (pair.has_new && !(new_tree = version(pair.new_id, latest, new_owner))) return false;
       pair_ = &pair;
       next_ = &next;
-      if (old_tree && new_tree) both_trees(old_tree, new_tree);
-      else if (old_tree) whole_tree(old_tree, true);
-      else if (new_tree) whole_tree(new_tree, false);
-      if (new_owner) latest = std::move(new_owner);
-      else if (old_owner && !new_tree) latest = std::move(old_owner);
+      if (old_tree && new_tree)
+        both_trees(old_tree, new_tree);
+      else if (old_tree)
+        whole_tree(old_tree, true);
+      else if (new_tree)
+        whole_tree(new_tree, false);
+      if (new_owner)
+        latest = std::move(new_owner);
+      else if (old_owner && !new_tree)
+        latest = std::move(old_owner);
     }
     return true;
   }
@@ -105,12 +110,18 @@ class LevelWalker {
     std::size_t i = 0, j = 0;
     while (i < old_entries.size() || j < new_entries.size()) {
       int order;
-      if (i == old_entries.size()) order = 1;
-      else if (j == new_entries.size()) order = -1;
-      else order = git_tree_entry_cmp(old_entries[i], new_entries[j]);
-      if (order < 0) one_side(old_entries[i++], true);
-      else if (order > 0) one_side(new_entries[j++], false);
-      else both_sides(old_entries[i++], new_entries[j++]);
+      if (i == old_entries.size())
+        order = 1;
+      else if (j == new_entries.size())
+        order = -1;
+      else
+        order = git_tree_entry_cmp(old_entries[i], new_entries[j]);
+      if (order < 0)
+        one_side(old_entries[i++], true);
+      else if (order > 0)
+        one_side(new_entries[j++], false);
+      else
+        both_sides(old_entries[i++], new_entries[j++]);
     }
   }
 
@@ -121,8 +132,8 @@ class LevelWalker {
   void one_side(const git_tree_entry* entry, bool deleted) {
     const git_oid* id = git_tree_entry_id(entry);
     if (is_tree(entry)) {
-      next_->push_back({subfolder(entry), deleted ? *id : git_oid{}, deleted ? git_oid{} : *id, deleted, !deleted,
-                        pair_->commit});
+      next_->push_back(
+          {subfolder(entry), deleted ? *id : git_oid{}, deleted ? git_oid{} : *id, deleted, !deleted, pair_->commit});
     } else if (is_submodule(entry)) {
       // A submodule reads as the one line "Subproject commit <id>".
       ++(deleted ? direct_[pair_->commit].deletions : direct_[pair_->commit].additions);
@@ -150,12 +161,14 @@ class LevelWalker {
     }
   }
 
-  std::uint32_t subfolder(const git_tree_entry* entry) { return names_.child(pair_->folder, git_tree_entry_name(entry)); }
+  std::uint32_t subfolder(const git_tree_entry* entry) {
+    return names_.child(pair_->folder, git_tree_entry_name(entry));
+  }
 
   void blob(const git_tree_entry* entry, const git_oid* old_id, const git_oid* new_id) {
     if (!folder_path_) folder_path_ = names_.path(pair_->folder);
-    BlobChange change{*folder_path_ + git_tree_entry_name(entry), {}, {}, old_id != nullptr, new_id != nullptr,
-                      pair_->commit};
+    BlobChange change{
+        *folder_path_ + git_tree_entry_name(entry), {}, {}, old_id != nullptr, new_id != nullptr, pair_->commit};
     if (old_id) change.old_id = *old_id;
     if (new_id) change.new_id = *new_id;
     blobs_.push_back(std::move(change));
@@ -190,16 +203,18 @@ bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::v
     }
     bool has_old = false;
     if (root.has_parent_tree) {
-      if (previous && git_oid_equal(git_tree_id(previous.get()), &root.parent_tree_id)) has_old = true;
-      else has_old = lookup_tree(repo, root.parent_tree_id) != nullptr;
+      if (previous && git_oid_equal(git_tree_id(previous.get()), &root.parent_tree_id))
+        has_old = true;
+      else
+        has_old = lookup_tree(repo, root.parent_tree_id) != nullptr;
       if (!has_old) unread[root.commit] = 1;
     }
     if (has_old && git_oid_equal(&root.parent_tree_id, &root.tree_id)) {
       previous = std::move(tree);
       continue;  // nothing changed
     }
-    pairs.push_back({FolderNames::kRoot, has_old ? root.parent_tree_id : git_oid{}, root.tree_id, has_old, true,
-                     root.commit});
+    pairs.push_back(
+        {FolderNames::kRoot, has_old ? root.parent_tree_id : git_oid{}, root.tree_id, has_old, true, root.commit});
     previous = std::move(tree);
   }
   LevelWalker walker(repo, direct, blobs);

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "history/git/libgit2.h"
 #include "history/diff/line_changes.h"
-#include "history/git/history_progress.h"
 #include "history/diff/tree_diff.h"
+#include "history/git/history_progress.h"
+#include "history/git/libgit2.h"
 
 namespace tallyra {
 

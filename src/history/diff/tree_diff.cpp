@@ -47,10 +47,10 @@ bool TreeDiffer::walk(Stack& stack) {
       continue;
     }
     // Entries are taken before the call: it may push and move `frame`.
-    const int order = !old_left   ? 1
-                      : !new_left ? -1
-                                  : git_tree_entry_cmp(frame.old_entries[frame.old_next],
-                                                       frame.new_entries[frame.new_next]);
+    const int order = !old_left ? 1
+                      : !new_left
+                          ? -1
+                          : git_tree_entry_cmp(frame.old_entries[frame.old_next], frame.new_entries[frame.new_next]);
     bool ok;
     if (order < 0) {
       ok = one_side(stack, frame.old_entries[frame.old_next++], Side::kOld);
@@ -71,8 +71,10 @@ bool TreeDiffer::one_side(Stack& stack, const git_tree_entry* entry, Side side) 
     TreePtr subtree = lookup_tree(repo_, *git_tree_entry_id(entry));
     if (!subtree) return false;
     const git_tree* raw = subtree.get();
-    if (side == Side::kOld) enter(stack, std::move(subtree), raw, nullptr, nullptr, entry);
-    else enter(stack, nullptr, nullptr, std::move(subtree), raw, entry);
+    if (side == Side::kOld)
+      enter(stack, std::move(subtree), raw, nullptr, nullptr, entry);
+    else
+      enter(stack, nullptr, nullptr, std::move(subtree), raw, entry);
     return true;
   }
   if (is_submodule(entry)) {
@@ -81,8 +83,10 @@ bool TreeDiffer::one_side(Stack& stack, const git_tree_entry* entry, Side side) 
     return true;
   }
   const git_oid* id = git_tree_entry_id(entry);
-  if (side == Side::kOld) blob_change(entry, id, nullptr);
-  else blob_change(entry, nullptr, id);
+  if (side == Side::kOld)
+    blob_change(entry, id, nullptr);
+  else
+    blob_change(entry, nullptr, id);
   return true;
 }
 
@@ -234,8 +238,10 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
     if (lines && new_blob)
       lines->try_emplace(change.new_id, count_text_lines(static_cast<const char*>(git_blob_rawcontent(new_blob.get())),
                                                          static_cast<std::size_t>(git_blob_rawsize(new_blob.get()))));
-    if (new_blob) latest = std::move(new_blob);
-    else if (old_owner) latest = std::move(old_owner);
+    if (new_blob)
+      latest = std::move(new_blob);
+    else if (old_owner)
+      latest = std::move(old_owner);
   }
 }
 

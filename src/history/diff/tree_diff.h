@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/git/libgit2.h"
 #include "history/diff/line_changes.h"
 #include "history/diff/tree_lines.h"
+#include "history/git/libgit2.h"
 
 namespace tallyra {
 
@@ -34,8 +34,8 @@ struct BlobChange {
 };
 
 struct TreeChanges {
-  bool ok = false;      // false: something could not be read
-  LineChanges direct;   // lines known without reading blobs (submodules)
+  bool ok = false;     // false: something could not be read
+  LineChanges direct;  // lines known without reading blobs (submodules)
   std::vector<BlobChange> blobs;
 };
 

@@ -39,8 +39,10 @@ inline std::vector<const git_tree_entry*> ordered_entries(const git_tree* tree) 
 // `LineChanges`.
 inline int count_diff_line(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* line, void* payload) {
   auto* sums = static_cast<LineChanges*>(payload);
-  if (line->origin == GIT_DIFF_LINE_ADDITION) ++sums->additions;
-  else if (line->origin == GIT_DIFF_LINE_DELETION) ++sums->deletions;
+  if (line->origin == GIT_DIFF_LINE_ADDITION)
+    ++sums->additions;
+  else if (line->origin == GIT_DIFF_LINE_DELETION)
+    ++sums->deletions;
   return 0;
 }
 

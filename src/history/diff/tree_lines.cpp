@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "languages/catalog.h"
 #include "history/git/text.h"
+#include "languages/catalog.h"
 
 namespace tallyra {
 namespace {
@@ -22,8 +22,10 @@ constexpr std::size_t kLargestCountedBlob = std::size_t{1} << 30;
 void add_lines(LanguageTally& tally, std::uint8_t language, std::uint64_t lines) {
   auto at = std::lower_bound(tally.begin(), tally.end(), language,
                              [](const auto& item, std::uint8_t key) { return item.first < key; });
-  if (at != tally.end() && at->first == language) at->second += lines;
-  else tally.insert(at, {language, lines});
+  if (at != tally.end() && at->first == language)
+    at->second += lines;
+  else
+    tally.insert(at, {language, lines});
 }
 
 void add_tally(TreeTally& into, const TreeTally& part) {
@@ -158,13 +160,17 @@ const TreeTally& TreeLineCounter::tally(const git_oid& tree_id) {
     const git_object_t type = git_tree_entry_type(entry);
     if (type == GIT_OBJECT_TREE) {
       const git_oid& id = *git_tree_entry_id(entry);
-      if (const TreeTally* known = known_tally(id)) add_tally(visit.tally, *known);
-      else if (!enter(id)) visit.tally.complete = false;  // a failed enter pushed nothing: `visit` is still valid
+      if (const TreeTally* known = known_tally(id))
+        add_tally(visit.tally, *known);
+      else if (!enter(id))
+        visit.tally.complete = false;  // a failed enter pushed nothing: `visit` is still valid
     } else if (type == GIT_OBJECT_BLOB) {
       const auto language = code_language_of(entry);
       if (!language) continue;
-      if (const auto lines = blob_lines(*git_tree_entry_id(entry))) add_lines(visit.tally.lines, *language, *lines);
-      else visit.tally.complete = false;
+      if (const auto lines = blob_lines(*git_tree_entry_id(entry)))
+        add_lines(visit.tally.lines, *language, *lines);
+      else
+        visit.tally.complete = false;
     }
   }
   return trees_.at(tree_id);

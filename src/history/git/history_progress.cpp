@@ -17,9 +17,7 @@ void HistoryProgress::begin_pass(std::uint64_t steps, std::uint64_t weight) {
   tell(0);
 }
 
-void HistoryProgress::add(std::uint64_t steps) {
-  tell(done_.fetch_add(steps, std::memory_order_relaxed) + steps);
-}
+void HistoryProgress::add(std::uint64_t steps) { tell(done_.fetch_add(steps, std::memory_order_relaxed) + steps); }
 
 void HistoryProgress::finish() {
   if (progress_) progress_->report(phase::kCommits, commits_, commits_);

@@ -31,7 +31,8 @@ HistoryOptions history_options_from_environment() {
     if (value > 0) options.threads = static_cast<unsigned>(std::min<long>(value, HistoryOptions::kMaxThreads));
   }
   const char* cache = std::getenv("TALLYRA_HISTORY_CACHE");
-  if (!options.plain() && !(cache && std::strcmp(cache, "0") == 0)) options.cache_folder = cache_folder_from_environment();
+  if (!options.plain() && !(cache && std::strcmp(cache, "0") == 0))
+    options.cache_folder = cache_folder_from_environment();
   return options;
 }
 

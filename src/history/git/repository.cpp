@@ -117,8 +117,8 @@ Result<std::vector<git_oid>> first_parent_ids(git_repository* repo) {
 }
 
 std::optional<std::vector<git_oid>> extend_first_parent_chain(git_repository* repo, const git_oid& head,
-                                                               std::span<const git_oid> known, std::size_t max_new,
-                                                               const ShallowCommits& cut) {
+                                                              std::span<const git_oid> known, std::size_t max_new,
+                                                              const ShallowCommits& cut) {
   std::unordered_map<git_oid, std::size_t, OidHash, OidEqual> position;
   position.reserve(known.size());
   for (std::size_t i = 0; i < known.size(); ++i) position.emplace(known[i], i);

@@ -51,8 +51,8 @@ Result<std::vector<git_oid>> first_parent_ids(git_repository* repo);
 // when a commit on the way cannot be read or more than `max_new` of them are
 // new: the full walk then decides. Commits in `cut` have no parents.
 std::optional<std::vector<git_oid>> extend_first_parent_chain(git_repository* repo, const git_oid& head,
-                                                               std::span<const git_oid> known, std::size_t max_new,
-                                                               const ShallowCommits& cut);
+                                                              std::span<const git_oid> known, std::size_t max_new,
+                                                              const ShallowCommits& cut);
 
 // The first-parent chain with commit times, root first. Ids whose commit
 // cannot be read are left out. The commands use `first_parent_ids` and read

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "history/git/text.h"
 #include "text/lower_case.h"
 #include "text/white_space.h"
-#include "history/git/text.h"
 
 namespace tallyra {
 namespace {
@@ -79,8 +79,7 @@ ContributorsDashboardData ContributorTally::dashboard() const {
     row.commit_percentage = percentage(record.commits, data.total_commits);
     row.lines = record.lines > 0 ? static_cast<std::uint64_t>(record.lines) : 0;
     row.line_percentage = percentage(row.lines, data.total_lines);
-    row.lines_per_commit =
-        row.commits == 0 ? 0.0 : static_cast<double>(row.lines) / static_cast<double>(row.commits);
+    row.lines_per_commit = row.commits == 0 ? 0.0 : static_cast<double>(row.lines) / static_cast<double>(row.commits);
     row.first_commit_date = date(record.first_time);
     row.last_commit_date = date(record.last_time);
     data.contributors.push_back(std::move(row));

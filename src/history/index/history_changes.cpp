@@ -1,17 +1,17 @@
 #include "history/index/history_changes.h"
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "history/git/history_progress.h"
-#include "history/index/history_slices.h"
 #include "history/diff/level_diff.h"
-#include "history/git/repository.h"
 #include "history/diff/tree_diff.h"
+#include "history/git/history_progress.h"
+#include "history/git/repository.h"
+#include "history/index/history_slices.h"
 
 namespace tallyra {
 namespace {
@@ -174,9 +174,9 @@ CollectedChanges collect_changes(std::string_view path, const HistoryChain& chai
 
   // Every commit: readable or not, its visitor, the trees its diff compares.
   if (options.progress)
-    options.progress->begin_pass(count, options.library_diff ? pass_weight::kRead + pass_weight::kTrees +
-                                                                    pass_weight::kDiffs
-                                                              : pass_weight::kRead);
+    options.progress->begin_pass(count, options.library_diff
+                                            ? pass_weight::kRead + pass_weight::kTrees + pass_weight::kDiffs
+                                            : pass_weight::kRead);
   for_each_history_index(path, chain, options, [&](git_repository* repo, Direction, const NextIndex& next) {
     const CommitVisitor visit = visitors ? visitors(repo) : nullptr;
     TreeIdsOf tree_ids(repo, chain);

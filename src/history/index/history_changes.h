@@ -12,6 +12,7 @@
 #include "history/git/history_session.h"
 #include "history/diff/line_changes.h"
 #include "history/diff/tree_lines.h"
+#include "history/git/history_session.h"
 
 namespace tallyra {
 

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "history/git/attribute_state.h"
-#include "history/index/history_changes.h"
 #include "history/git/history_progress.h"
-#include "history/index/history_slices.h"
 #include "history/git/repository.h"
+#include "history/index/history_changes.h"
+#include "history/index/history_slices.h"
 
 namespace tallyra {
 namespace {
@@ -68,7 +68,13 @@ class IndexBuilder {
  public:
   IndexBuilder(std::string_view path, git_repository* repo, const ShallowCommits& cut, const HistoryOptions& options,
                HistoryIndex& index, const HistoryIndex* start, IndexStats& stats)
-      : path_(path), repo_(repo), cut_(cut), options_(options), index_(index), start_(start), stats_(stats),
+      : path_(path),
+        repo_(repo),
+        cut_(cut),
+        options_(options),
+        index_(index),
+        start_(start),
+        stats_(stats),
         authors_(index.authors) {}
 
   void take_over(const std::vector<git_oid>& chain) {
@@ -82,7 +88,7 @@ class IndexBuilder {
     for (std::size_t i = 0; i < chain.size(); ++i) {
       CommitRecord& record = index_.records[i];
       if (auto found = earlier.find(chain[i]); found != earlier.end()) {
-        record = *found->second;  // author indexes stay: the list was copied
+        record = *found->second;                // author indexes stay: the list was copied
         record.cut = cut_.contains(record.id);  // its changes went if this moved
         ++stats_.reused;
       } else {
@@ -96,10 +102,9 @@ class IndexBuilder {
   std::uint64_t plan(unsigned parts) const {
     using namespace pass_weight;
     std::uint64_t weight = 0;
-    const auto lacks = [this](auto test) {
-      return std::any_of(index_.records.begin(), index_.records.end(), test);
-    };
-    const bool changes = (parts & kChangesPart) && lacks([](const CommitRecord& r) { return !r.readable || !r.has_changes; });
+    const auto lacks = [this](auto test) { return std::any_of(index_.records.begin(), index_.records.end(), test); };
+    const bool changes =
+        (parts & kChangesPart) && lacks([](const CommitRecord& r) { return !r.readable || !r.has_changes; });
     const bool lines = (parts & kLinesPart) && lacks([](const CommitRecord& r) { return !r.readable || !r.has_lines; });
     if (changes) weight += kRead + kTrees + kDiffs;
     if (lines) weight += (options_.naive_tree_count ? kRead : kRead + kTrees + kBlobLines) + kCount;
@@ -149,32 +154,35 @@ class IndexBuilder {
     const TipMemo* tip = start_ ? &start_->tip : nullptr;
     std::vector<CommitRecord>& records = index_.records;
     if (options_.progress) options_.progress->begin_pass(ids.size(), pass_weight::kCount);
-    for_each_history_index(path_, {repo_, ids, &cut_}, options_, [&](git_repository* repo, Direction, const NextIndex& next) {
-      TreeLineCounter counter(repo, options_.naive_tree_count,
-                              {&known_blobs_, tip ? &tip->blobs : nullptr, tip ? &tip->trees : nullptr});
-      while (const auto k = next()) {
-        CommitRecord& record = records[missing[*k]];
-        if (!record.readable) continue;
-        record.has_lines = true;
-        TreePtr tree = lookup_tree(repo, record.tree);
-        record.tree_readable = tree != nullptr;
-        record.exact_lines = false;
-        record.lines.clear();
-        if (!tree) continue;
-        if (options_.naive_tree_count) {
-          record.lines = naive_tree_tally(repo, tree.get());
-        } else {
-          const TreeTally& tally = counter.tally(record.tree);
-          record.lines = tally.lines;
-          record.exact_lines = tally.complete;
-        }
-      }
-    });
+    for_each_history_index(
+        path_, {repo_, ids, &cut_}, options_, [&](git_repository* repo, Direction, const NextIndex& next) {
+          TreeLineCounter counter(repo, options_.naive_tree_count,
+                                  {&known_blobs_, tip ? &tip->blobs : nullptr, tip ? &tip->trees : nullptr});
+          while (const auto k = next()) {
+            CommitRecord& record = records[missing[*k]];
+            if (!record.readable) continue;
+            record.has_lines = true;
+            TreePtr tree = lookup_tree(repo, record.tree);
+            record.tree_readable = tree != nullptr;
+            record.exact_lines = false;
+            record.lines.clear();
+            if (!tree) continue;
+            if (options_.naive_tree_count) {
+              record.lines = naive_tree_tally(repo, tree.get());
+            } else {
+              const TreeTally& tally = counter.tally(record.tree);
+              record.lines = tally.lines;
+              record.exact_lines = tally.complete;
+            }
+          }
+        });
     stats_.counted += missing.size();
     remember_tip();
   }
 
-  void basics() { read_basics(indexes([](const CommitRecord& r) { return !r.readable; })); }
+  void basics() {
+    read_basics(indexes([](const CommitRecord& r) { return !r.readable; }));
+  }
 
  private:
   template <typename Test>

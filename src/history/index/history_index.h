@@ -16,8 +16,9 @@
 #include "history/git/commit_header.h"
 #include "history/git/history_session.h"
 #include "history/diff/line_changes.h"
-#include "history/git/repository_state.h"
 #include "history/diff/tree_lines.h"
+#include "history/git/history_session.h"
+#include "history/git/repository_state.h"
 
 namespace tallyra {
 
@@ -31,7 +32,7 @@ struct CommitRecord {
   git_oid id{};
   bool readable = false;  // the commit could be read; nothing below is set otherwise
   git_oid tree{};
-  std::int64_t time = 0;  // committer time
+  std::int64_t time = 0;     // committer time
   std::uint32_t author = 0;  // index into `HistoryIndex::authors`
   bool cut = false;          // a shallow clone was cut here: no parent
 
@@ -54,7 +55,7 @@ struct TipMemo {
 };
 
 struct HistoryIndex {
-  RepositoryState state;              // what the chain was walked for
+  RepositoryState state;  // what the chain was walked for
   std::vector<RawAuthor> authors;
   std::vector<CommitRecord> records;  // the first-parent chain, root first
   // Where attribute files can change the line changes, and their state when

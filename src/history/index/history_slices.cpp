@@ -45,9 +45,9 @@ std::vector<Slice> history_slices(std::size_t commits, std::size_t workers) {
   return slices;
 }
 
-void for_each_history_index(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
-                            const std::function<void(git_repository* repo, Direction direction,
-                                                     const NextIndex& next)>& work) {
+void for_each_history_index(
+    std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
+    const std::function<void(git_repository* repo, Direction direction, const NextIndex& next)>& work) {
   const std::size_t workers = history_workers(chain.ids.size(), options);
   const auto slices = history_slices(chain.ids.size(), workers);
   std::vector<std::unique_ptr<SliceCursor>> cursors;

@@ -46,8 +46,8 @@ using NextIndex = std::function<std::optional<std::size_t>()>;
 // at the end. Every index is handed out exactly once, and each counts as a
 // step of `options.progress`'s current pass; once the build should stop, no
 // more are handed out.
-void for_each_history_index(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
-                            const std::function<void(git_repository* repo, Direction direction,
-                                                     const NextIndex& next)>& work);
+void for_each_history_index(
+    std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
+    const std::function<void(git_repository* repo, Direction direction, const NextIndex& next)>& work);
 
 }  // namespace tallyra

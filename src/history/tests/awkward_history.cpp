@@ -7,7 +7,10 @@
 namespace tallyra::testing {
 namespace {
 
-const std::string kBinaryC = std::string("\x7f" "ELF\0\0\n\x01\x02\n\0zz", 14);
+const std::string kBinaryC = std::string(
+    "\x7f"
+    "ELF\0\0\n\x01\x02\n\0zz",
+    14);
 
 }  // namespace
 
@@ -16,7 +19,6 @@ std::string lines(int count, const std::string& stem) {
   for (int i = 0; i < count; ++i) text += stem + std::to_string(i) + "\n";
   return text;
 }
-
 
 void build_awkward_history(ScratchRepo& repo) {
   repo.write("src/app/main.py", lines(5));
@@ -47,7 +49,7 @@ void build_awkward_history(ScratchRepo& repo) {
 
   repo.remove("src/app2");
   repo.remove("noeol.js");
-  repo.symlink("crlf.rs", "noeol.js");       // file becomes a link
+  repo.symlink("crlf.rs", "noeol.js");  // file becomes a link
   repo.remove("link.py");
   repo.write("link.py", lines(3, "was a link"));  // link becomes a file
   repo.remove("tool.sh");

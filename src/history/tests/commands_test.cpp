@@ -58,7 +58,8 @@ TEST(HistoryCommands, ReachableByNameWithTheirArgumentChecks) {
 
   const Outcome missing = invoke("get_loc_diff", "{}", repo.scratch());
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.out, "invalid args `path` for command `get_loc_diff`: command get_loc_diff missing required key path\n");
+  EXPECT_EQ(missing.out,
+            "invalid args `path` for command `get_loc_diff`: command get_loc_diff missing required key path\n");
   const Outcome wrong_type = invoke("get_contributors_dashboard_data", R"({"path": 5})", repo.scratch());
   EXPECT_EQ(wrong_type.code, 1);
   EXPECT_EQ(wrong_type.out.rfind("invalid args `path` for command `get_contributors_dashboard_data`: ", 0), 0u)

@@ -20,10 +20,10 @@ TEST(Contributors, KeysAndDisplayNames) {
       {nullopt, nullopt, "unknown", "Unknown"},
       {"", "   ", "unknown", "Unknown"},
       {"   ", "dev@example.com", "dev@example.com", "dev"},
-      {nullopt, " @example.com", "@example.com", "@example.com"},  // empty local part: whole email
-      {nullopt, "x @y", "x @y", "x"},                              // local part trimmed again
+      {nullopt, " @example.com", "@example.com", "@example.com"},                  // empty local part: whole email
+      {nullopt, "x @y", "x @y", "x"},                                              // local part trimmed again
       {"\xC3\x89mile", "\xC3\x89MILE@X.FR", "\xC3\xA9mile@x.fr", "\xC3\x89mile"},  // full Unicode lower-casing
-      {"\xE2\x80\x83Zo\xC3\xAB\xC2\xA0", nullopt, "zo\xC3\xAB", "Zo\xC3\xAB"},    // Unicode white space trimmed
+      {"\xE2\x80\x83Zo\xC3\xAB\xC2\xA0", nullopt, "zo\xC3\xAB", "Zo\xC3\xAB"},     // Unicode white space trimmed
   };
   for (const auto& c : cases) {
     const AuthorIdentity author{c.name, c.email};
@@ -62,9 +62,9 @@ TEST(Contributors, SharesAndOrder) {
   EXPECT_EQ(json.dump().substr(0, 66), R"({"total_commits":4,"total_lines":400,"contributors":[{"key":"b@x",)");
   std::vector<std::string> keys;
   for (const auto& item : json["contributors"][0].items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"key", "pseudo", "name", "email", "commits", "commit_percentage", "lines",
-                                            "line_percentage", "lines_per_commit", "first_commit_date",
-                                            "last_commit_date"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"key", "pseudo", "name", "email", "commits", "commit_percentage", "lines",
+                                      "line_percentage", "lines_per_commit", "first_commit_date", "last_commit_date"}));
 }
 
 TEST(Contributors, TiesSortByPseudoBytesAndNegativeLinesCountZero) {
@@ -89,7 +89,7 @@ TEST(Contributors, EmptyNameAndEmailFilledByLaterCommits) {
   tally.add({nullopt, "solo@x"}, 0, {});
   tally.add({"Late Name", "solo@x"}, 1, {});  // absent name starts as "Unknown" and stays
   tally.add({"NoMail", nullopt}, 0, {});
-  tally.add({"nomail", " "}, 1, {});          // same key by name
+  tally.add({"nomail", " "}, 1, {});  // same key by name
   const auto data = tally.dashboard();
   ASSERT_EQ(data.contributors.size(), 3u);
   for (const auto& row : data.contributors) {

@@ -16,9 +16,9 @@
 #include "history/commands.h"
 #include "history/git/libgit2.h"
 #include "history/git/repository.h"
+#include "history/git/text.h"
 #include "history/tests/awkward_history.h"
 #include "history/tests/scratch_repo.h"
-#include "history/git/text.h"
 
 namespace tallyra {
 namespace {
@@ -55,7 +55,8 @@ git_oid write_blob(git_repository* repo, const std::string& content) {
 git_oid write_tree(git_repository* repo, const std::vector<std::tuple<std::string, git_oid, git_filemode_t>>& entries) {
   git_treebuilder* builder = nullptr;
   EXPECT_EQ(git_treebuilder_new(&builder, repo, nullptr), 0);
-  for (const auto& [name, id, mode] : entries) EXPECT_EQ(git_treebuilder_insert(nullptr, builder, name.c_str(), &id, mode), 0);
+  for (const auto& [name, id, mode] : entries)
+    EXPECT_EQ(git_treebuilder_insert(nullptr, builder, name.c_str(), &id, mode), 0);
   git_oid tree;
   EXPECT_EQ(git_treebuilder_write(&tree, builder), 0);
   git_treebuilder_free(builder);
@@ -234,10 +235,11 @@ TEST(LargeBlobs, AreNeverReadAndCountNoLines) {
     git_repository* raw = opened->get();
     const git_oid big = write_large_blob(raw, (std::size_t{1} << 30) + 2);
     const git_oid two = write_blob(raw, "a\nb\n"), three = write_blob(raw, "a\nb\nc\n");
-    const git_oid first = write_commit(raw, write_tree(raw, {{"small.py", two, GIT_FILEMODE_BLOB}}), nullptr, 1704103200);
-    const git_oid second = write_commit(
-        raw, write_tree(raw, {{"big.c", big, GIT_FILEMODE_BLOB}, {"small.py", three, GIT_FILEMODE_BLOB}}), &first,
-        1704189600);
+    const git_oid first =
+        write_commit(raw, write_tree(raw, {{"small.py", two, GIT_FILEMODE_BLOB}}), nullptr, 1704103200);
+    const git_oid second =
+        write_commit(raw, write_tree(raw, {{"big.c", big, GIT_FILEMODE_BLOB}, {"small.py", three, GIT_FILEMODE_BLOB}}),
+                     &first, 1704189600);
     write_commit(raw, write_tree(raw, {{"small.py", three, GIT_FILEMODE_BLOB}}), &second, 1704276000);
   }
   const std::string cache = repo.scratch() + "/cache";
@@ -278,8 +280,8 @@ struct MergedHistory {
   // A clone of the given depth beside the repository; returns its path.
   std::string shallow_clone(int depth, const std::string& name) {
     const std::string path = repo.scratch() + "/" + name;
-    repo.git("clone -q --no-local --depth " + std::to_string(depth) + " " + shell_quote("file://" + repo.path()) +
-             " " + shell_quote(path));
+    repo.git("clone -q --no-local --depth " + std::to_string(depth) + " " + shell_quote("file://" + repo.path()) + " " +
+             shell_quote(path));
     return path;
   }
 };

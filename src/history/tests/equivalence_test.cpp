@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <mutex>
 
-#include "history/index/history_changes.h"
-#include "history/diff/line_changes.h"
 #include "history/commands.h"
-#include "history/index/history_slices.h"
+#include "history/diff/line_changes.h"
+#include "history/diff/tree_lines.h"
 #include "history/git/repository.h"
+#include "history/index/history_changes.h"
+#include "history/index/history_slices.h"
 #include "history/tests/awkward_history.h"
 #include "history/tests/scratch_repo.h"
-#include "history/diff/tree_lines.h"
 
 namespace tallyra {
 namespace {
@@ -83,8 +83,8 @@ TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
     auto session = open_history(repo.path());
     ASSERT_TRUE(session);
     for (unsigned threads : {1u, 2u, 3u}) {
-      const auto changes = history_line_changes(repo.path(), session->chain(),
-                                                {.threads = threads, .min_commits_per_thread = 1});
+      const auto changes =
+          history_line_changes(repo.path(), session->chain(), {.threads = threads, .min_commits_per_thread = 1});
       ASSERT_EQ(changes.size(), session->ids.size());
       for (std::size_t k = 0; k < changes.size(); ++k) {
         CommitPtr commit = lookup_commit(session->repo.get(), session->ids[k]);
@@ -142,7 +142,8 @@ TEST(Equivalence, CommitWhoseTreeCannotBeRead) {
   repo.write("c.py", lines(1));
   repo.commit("2024-01-03T10:00:00+00:00");
   lose_object(repo, repo.git("rev-parse HEAD~1^{tree}"));
-  for (const HistoryOptions& options : {HistoryOptions{}, HistoryOptions{.naive_tree_count = true, .library_diff = true}}) {
+  for (const HistoryOptions& options :
+       {HistoryOptions{}, HistoryOptions{.naive_tree_count = true, .library_diff = true}}) {
     const Json activity = commit_activity(repo.path(), options);
     ASSERT_EQ(activity.size(), 3u);
     // The middle commit keeps its row, with nothing in it.
@@ -188,7 +189,7 @@ TEST(HistorySlices, WorkersAndSlices) {
     std::size_t commits;
     unsigned threads, min_per_thread;
     std::size_t workers, slices;
-  } cases[] = {{0, 4, 1, 1, 1}, {1, 4, 1, 1, 1}, {10, 4, 1, 4, 2}, {10, 4, 4, 2, 1},
+  } cases[] = {{0, 4, 1, 1, 1},    {1, 4, 1, 1, 1}, {10, 4, 1, 4, 2},  {10, 4, 4, 2, 1},
                {10, 4, 100, 1, 1}, {7, 3, 1, 3, 2}, {100, 20, 1, 8, 4}};
   for (const auto& c : cases) {
     const std::size_t workers =

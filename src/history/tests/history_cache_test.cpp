@@ -13,11 +13,11 @@
 #include <limits>
 #include <map>
 
-#include "history/commands.h"
-#include "history/history_access.h"
 #include "history/cache/index_codec.h"
 #include "history/cache/index_store.h"
+#include "history/commands.h"
 #include "history/git/repository.h"
+#include "history/history_access.h"
 #include "history/tests/awkward_history.h"
 #include "history/tests/scratch_repo.h"
 
@@ -101,15 +101,14 @@ TEST(HistoryCache, EveryAnswerIsTheOneComputedWithoutIt) {
        },
        false},
       {"a truncated entry", [&] { write_file(entry, read_file(entry).substr(0, 100)); }, false},
-      {"an entry of another format version",
-       [&] { restamp(cache, repo.path(), {.version = kIndexFormatVersion + 1}); }, false},
+      {"an entry of another format version", [&] { restamp(cache, repo.path(), {.version = kIndexFormatVersion + 1}); },
+       false},
       {"an entry of another language catalog",
        [&] { restamp(cache, repo.path(), {.environment = index_environment() ^ 1}); }, false},
       {"another repository's entry in its place",
        [&] {
          answers(other.path(), cached_in(cache));
-         fs::copy_file(index_file_path(cache, git_folder(other.path())), entry,
-                       fs::copy_options::overwrite_existing);
+         fs::copy_file(index_file_path(cache, git_folder(other.path())), entry, fs::copy_options::overwrite_existing);
        },
        false},
       {"an attribute file added to the work tree", [&] { repo.write(".gitattributes", "*.py -diff\n"); }, true},

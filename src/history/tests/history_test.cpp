@@ -6,9 +6,9 @@
 #include "history/commands.h"
 #include "history/diff/line_changes.h"
 #include "history/git/repository.h"
+#include "history/git/text.h"
 #include "history/tests/awkward_history.h"
 #include "history/tests/scratch_repo.h"
-#include "history/git/text.h"
 
 namespace tallyra {
 namespace {
@@ -77,8 +77,8 @@ TEST(History, FoldersWithoutReadableHistoryGiveEmptyAnswers) {
   full.write("src/x.py", "x\n");
   full.commit("2024-01-01T10:00:00+00:00");
   std::filesystem::create_directories(full.scratch() + "/plain");
-  const std::string cases[] = {empty.path(), full.scratch() + "/plain", full.scratch() + "/missing",
-                               full.path() + "/src", full.path() + "/\xFF", ""};
+  const std::string cases[] = {empty.path(),         full.scratch() + "/plain", full.scratch() + "/missing",
+                               full.path() + "/src", full.path() + "/\xFF",     ""};
   for (const auto& path : cases) {
     EXPECT_EQ(loc_evolution(path, kFast), Json::array()) << path;
     EXPECT_EQ(commit_activity(path, kFast), Json::array()) << path;
@@ -130,11 +130,11 @@ TEST(History, DatesAndWeekKeysAreUtc) {
     std::string content;  // of f.txt after the commit
   } commits[] = {
       {"2024-01-01T09:00:00+00:00", "a\nb\n"},                      // Monday: +2
-      {"2024-01-03T09:00:00+00:00", lines(10)},                      // Wednesday: +10 -2
+      {"2024-01-03T09:00:00+00:00", lines(10)},                     // Wednesday: +10 -2
       {"2024-01-05T09:00:00+00:00", lines(10) + lines(5, "more")},  // Friday: +5
       {"2024-01-07T23:30:00-05:00", lines(15) + "x\n"},             // Sunday here, Monday 04:30 UTC
-      {"2026-01-01T12:00:00+00:00", ""},                              // Thursday across a year end
-      {"2024-01-02T00:30:00+02:00", "y\n"},                          // 1 January in UTC
+      {"2026-01-01T12:00:00+00:00", ""},                            // Thursday across a year end
+      {"2024-01-02T00:30:00+02:00", "y\n"},                         // 1 January in UTC
   };
   for (const auto& c : commits) {
     repo.write("f.txt", c.content);
@@ -155,10 +155,9 @@ TEST(History, CommitBeforeTheEpoch) {
   repo.write("a.rs", "fn main() {}\n");
   repo.git("add -A");
   const std::string tree = repo.git("write-tree");
-  const std::string object = "tree " + tree +
-                             "\nauthor Old <old@example.com> -1 +0000\ncommitter Old <old@example.com> -1 +0000\n\nold\n";
-  const std::string id =
-      repo.git("hash-object -t commit -w --literally --stdin <<'EOF'\n" + object + "EOF\n");
+  const std::string object =
+      "tree " + tree + "\nauthor Old <old@example.com> -1 +0000\ncommitter Old <old@example.com> -1 +0000\n\nold\n";
+  const std::string id = repo.git("hash-object -t commit -w --literally --stdin <<'EOF'\n" + object + "EOF\n");
   repo.git("update-ref refs/heads/main " + id);
 
   const Json activity = commit_activity(repo.path(), kFast);

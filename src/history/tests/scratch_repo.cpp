@@ -14,8 +14,10 @@ namespace fs = std::filesystem;
 std::string shell_quote(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) {
-    if (c == '\'') quoted += "'\\''";
-    else quoted += c;
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
   }
   return quoted + "'";
 }
@@ -52,8 +54,8 @@ void ScratchRepo::symlink(const std::string& target, const std::string& relative
 std::string ScratchRepo::commit(const std::string& date, const Identity& author, const std::string& message,
                                 bool stage_all) {
   if (stage_all) git("add -A");
-  const std::string env = "GIT_AUTHOR_NAME=" + shell_quote(author.name) + " GIT_AUTHOR_EMAIL=" +
-                          shell_quote(author.email) + " GIT_AUTHOR_DATE=" + shell_quote(date) +
+  const std::string env = "GIT_AUTHOR_NAME=" + shell_quote(author.name) +
+                          " GIT_AUTHOR_EMAIL=" + shell_quote(author.email) + " GIT_AUTHOR_DATE=" + shell_quote(date) +
                           " GIT_COMMITTER_DATE=" + shell_quote(date) + " ";
   const std::string command = "cd " + shell_quote(path_) + " && " + env + "HOME=" + shell_quote(root_ + "/home") +
                               " GIT_CONFIG_NOSYSTEM=1 GIT_COMMITTER_NAME=Committer "

@@ -20,8 +20,8 @@ TEST(UtcDate, DaysOfTimestamps) {
   } cases[] = {
       {0, "1970-01-01"},
       {-1, "1969-12-31"},
-      {1704148200, "2024-01-01"},             // 2024-01-02 00:30 at +02:00
-      {1704067199, "2023-12-31"},             // last second before 2024
+      {1704148200, "2024-01-01"},  // 2024-01-02 00:30 at +02:00
+      {1704067199, "2023-12-31"},  // last second before 2024
       {951782400, "2000-02-29"},
       {-62135596800, "0001-01-01"},           // first second of year 1
       {253402300799, "9999-12-31"},           // last second of year 9999
@@ -44,8 +44,8 @@ TEST(UtcDate, WeekKeysAreMondays) {
       {monday_2024_01_01, "2024-01-01"},
       {monday_2024_01_01 + 6 * kDay + kDay - 1, "2024-01-01"},  // Sunday 23:59:59
       {monday_2024_01_01 + 7 * kDay, "2024-01-08"},
-      {1767225600, "2025-12-29"},                                // Thursday 2026-01-01
-      {monday_2024_01_01 + 7 * kDay - 1800, "2024-01-01"},       // Sunday 23:30 UTC
+      {1767225600, "2025-12-29"},                                      // Thursday 2026-01-01
+      {monday_2024_01_01 + 7 * kDay - 1800, "2024-01-01"},             // Sunday 23:30 UTC
       {monday_2024_01_01 + 7 * kDay + 4 * 3600 + 1800, "2024-01-08"},  // Sunday 23:30 at -05:00
       {0, "1969-12-29"},
       {-1, "1969-12-29"},
@@ -69,9 +69,9 @@ TEST(Utf8, Validity) {
     std::string text;
     bool valid;
   } cases[] = {
-      {"", true},           {"plain", true},       {"\xC3\xA9mile", true},   {"\xF0\x9F\x98\x80", true},
-      {"\xFF", false},      {"\xC3", false},       {"\xC0\xAF", false},      {"\xED\xA0\x80", false},
-      {"\xF4\x90\x80\x80", false}, {"a\x80", false}, {"\xE2\x82", false},
+      {"", true},          {"plain", true},     {"\xC3\xA9mile", true},  {"\xF0\x9F\x98\x80", true},  {"\xFF", false},
+      {"\xC3", false},     {"\xC0\xAF", false}, {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"a\x80", false},
+      {"\xE2\x82", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
   EXPECT_EQ(utf8_text(nullptr), std::nullopt);
@@ -84,8 +84,8 @@ TEST(TextLines, LineFeedsPlusUnterminatedLastLine) {
     std::string text;
     std::uint64_t lines;
   } cases[] = {
-      {"", 0}, {"x", 1}, {"x\ny", 2}, {"x\ny\n", 2}, {"\n\n", 2}, {"a\r\nb\r\n", 2}, {"a\rb", 1},
-      {std::string("\0\n\xFF", 3), 2},
+      {"", 0},     {"x", 1},          {"x\ny", 2}, {"x\ny\n", 2},
+      {"\n\n", 2}, {"a\r\nb\r\n", 2}, {"a\rb", 1}, {std::string("\0\n\xFF", 3), 2},
   };
   for (const auto& c : cases) EXPECT_EQ(count_text_lines(c.text.data(), c.text.size()), c.lines) << c.text;
 }

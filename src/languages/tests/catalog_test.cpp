@@ -36,21 +36,16 @@ TEST(Catalog, JsonForm) {
     std::string_view name;
     const char* json;
   } cases[] = {
-      {"Python",
-       R"({"name":"Python","extensions":["py"],"filenames":[],"category":"code","color":"#3776AB",)"
-       R"("line_markers":["#"],"block_markers":["\"\"\"","\"\"\""]})"},
-      {"Vue",
-       R"({"name":"Vue","extensions":["vue"],"filenames":[],"category":"code","color":"#42B883",)"
-       R"("line_markers":[],"block_markers":null})"},
-      {"Ruby",
-       R"({"name":"Ruby","extensions":["rb"],"filenames":["Gemfile","Rakefile"],"category":"code",)"
-       R"("color":"#CC342D","line_markers":["#"],"block_markers":null})"},
-      {"PHP",
-       R"({"name":"PHP","extensions":["php"],"filenames":[],"category":"code","color":"#777BB4",)"
-       R"("line_markers":["//","#"],"block_markers":["/*","*/"]})"},
-      {"Unknown",
-       R"({"name":"Unknown","extensions":[],"filenames":[],"category":"doc","color":"#6B7280",)"
-       R"("line_markers":[],"block_markers":null})"},
+      {"Python", R"({"name":"Python","extensions":["py"],"filenames":[],"category":"code","color":"#3776AB",)"
+                 R"("line_markers":["#"],"block_markers":["\"\"\"","\"\"\""]})"},
+      {"Vue", R"({"name":"Vue","extensions":["vue"],"filenames":[],"category":"code","color":"#42B883",)"
+              R"("line_markers":[],"block_markers":null})"},
+      {"Ruby", R"({"name":"Ruby","extensions":["rb"],"filenames":["Gemfile","Rakefile"],"category":"code",)"
+               R"("color":"#CC342D","line_markers":["#"],"block_markers":null})"},
+      {"PHP", R"({"name":"PHP","extensions":["php"],"filenames":[],"category":"code","color":"#777BB4",)"
+              R"("line_markers":["//","#"],"block_markers":["/*","*/"]})"},
+      {"Unknown", R"({"name":"Unknown","extensions":[],"filenames":[],"category":"doc","color":"#6B7280",)"
+                  R"("line_markers":[],"block_markers":null})"},
   };
   for (const auto& c : cases) {
     bool found = false;
@@ -68,18 +63,40 @@ TEST(DetectLanguage, Cases) {
     const char* file_name;
     std::string_view language;
   } cases[] = {
-      {"Makefile", "Make"},       {"makefile", "Unknown"},     {"GNUmakefile", "Unknown"},
-      {"Makefile.am", "Unknown"}, {"Dockerfile", "Docker"},    {"dockerfile", "Unknown"},
-      {"Dockerfile.dev", "Unknown"}, {"Gemfile", "Ruby"},      {"Rakefile", "Ruby"},
-      {"CMakeLists.txt", "CMake"}, {"cmakelists.txt", "Unknown"}, {"MAIN.CPP", "C++"},
-      {"Script.PY", "Python"},    {"x.H", "C"},                {"README", "Unknown"},
-      {"LICENSE", "Unknown"},     {"notes.", "Unknown"},       {".rs", "Rust"},
-      {".py", "Python"},          {".bashrc", "Unknown"},      {"types.d.ts", "TypeScript"},
-      {"archive.tar.gz", "Unknown"}, {"a.jsx", "JavaScript"},  {"q.sql", "SQL"},
-      {"Unknown", "Unknown"},     {"x.unknown", "Unknown"},    {"", "Unknown"},
-      {" Makefile", "Unknown"},   {"a.yml", "YAML"},           {"a.Yaml", "YAML"},
+      {"Makefile", "Make"},
+      {"makefile", "Unknown"},
+      {"GNUmakefile", "Unknown"},
+      {"Makefile.am", "Unknown"},
+      {"Dockerfile", "Docker"},
+      {"dockerfile", "Unknown"},
+      {"Dockerfile.dev", "Unknown"},
+      {"Gemfile", "Ruby"},
+      {"Rakefile", "Ruby"},
+      {"CMakeLists.txt", "CMake"},
+      {"cmakelists.txt", "Unknown"},
+      {"MAIN.CPP", "C++"},
+      {"Script.PY", "Python"},
+      {"x.H", "C"},
+      {"README", "Unknown"},
+      {"LICENSE", "Unknown"},
+      {"notes.", "Unknown"},
+      {".rs", "Rust"},
+      {".py", "Python"},
+      {".bashrc", "Unknown"},
+      {"types.d.ts", "TypeScript"},
+      {"archive.tar.gz", "Unknown"},
+      {"a.jsx", "JavaScript"},
+      {"q.sql", "SQL"},
+      {"Unknown", "Unknown"},
+      {"x.unknown", "Unknown"},
+      {"", "Unknown"},
+      {" Makefile", "Unknown"},
+      {"a.yml", "YAML"},
+      {"a.Yaml", "YAML"},
       // Full Unicode lower-casing: KELVIN SIGN lowers to "k", so ".\u212At" is Kotlin.
-      {"build.\u212At", "Kotlin"}, {"x.\u212ATS", "Kotlin"},    {"x.\xC3\x89x", "Unknown"},
+      {"build.\u212At", "Kotlin"},
+      {"x.\u212ATS", "Kotlin"},
+      {"x.\xC3\x89x", "Unknown"},
   };
   for (const auto& c : cases) EXPECT_EQ(detect_language(c.file_name), c.language) << c.file_name;
 }

@@ -6,9 +6,9 @@ namespace tallyra {
 namespace {
 
 TEST(AutoScanMerge, KeepsStoredNamesAndDropsTheRest) {
-  const std::vector<DiscoveredProject> discovered{
-      {"/h/newest", "newest", 300}, {"/h/kept", "kept", 200}, {"/h/kept", "kept", 100},
-      {"", "empty", 50},           {"/h/blank", "blank", 40}, {"/h/odd", " odd ", 30}};
+  const std::vector<DiscoveredProject> discovered{{"/h/newest", "newest", 300}, {"/h/kept", "kept", 200},
+                                                  {"/h/kept", "kept", 100},     {"", "empty", 50},
+                                                  {"/h/blank", "blank", 40},    {"/h/odd", " odd ", 30}};
   const Json stored = Json::parse(R"([
     {"id": "/h/kept", "name": "  My Kept  ", "path": "/old/path", "extra": 1},
     {"id": "/h/gone", "name": "Gone", "path": "/h/gone"},

@@ -61,17 +61,17 @@ class FakeHome : public ::testing::Test {
 
   // A repository at `path` (relative to home) with one commit by `email` at `date`.
   void repo(const std::string& path, const std::string& email, const std::string& date) {
-    sh("git init -q -b main " + path + " && cd " + path + " && echo x > f && git add f && "
-       "GIT_AUTHOR_DATE='" + date + "' GIT_COMMITTER_DATE='" + date + "' git -c user.email='" + email +
-       "' commit -q -m c");
+    sh("git init -q -b main " + path + " && cd " + path +
+       " && echo x > f && git add f && "
+       "GIT_AUTHOR_DATE='" +
+       date + "' GIT_COMMITTER_DATE='" + date + "' git -c user.email='" + email + "' commit -q -m c");
   }
 
   Outcome invoke(const std::string& extra_env = "") {
     const fs::path out = root_ / "out", err = root_ / "err";
-    const std::string command = "env HOME=" + quoted(home_.string()) + " XDG_CONFIG_HOME=" +
-                                quoted(config_.string()) + " " + extra_env + " " + TALLYRA_BINARY +
-                                " invoke auto_scan_projects >" + quoted(out.string()) + " 2>" +
-                                quoted(err.string());
+    const std::string command = "env HOME=" + quoted(home_.string()) + " XDG_CONFIG_HOME=" + quoted(config_.string()) +
+                                " " + extra_env + " " + TALLYRA_BINARY + " invoke auto_scan_projects >" +
+                                quoted(out.string()) + " 2>" + quoted(err.string());
     const int status = std::system(command.c_str());
     return {WEXITSTATUS(status), read(out), read(err)};
   }
@@ -92,8 +92,8 @@ TEST_F(FakeHome, FindsTheUsersRepositoriesAndMergesTheStoredList) {
   repo("work/tie-a", me, "2024-01-01T10:00:00Z");
   repo(".config/hidden-tool", me, "2023-12-01T10:00:00Z");
   repo("code/alpha/vendor/nested", me, "2025-01-01T10:00:00Z");  // inside another repository
-  for (const char* skipped : {"node_modules", "target", "dist", "build", "out", ".cache", ".npm",
-                              ".pnpm-store", ".yarn", ".next", ".nuxt", ".venv", "venv", "__pycache__"}) {
+  for (const char* skipped : {"node_modules", "target", "dist", "build", "out", ".cache", ".npm", ".pnpm-store",
+                              ".yarn", ".next", ".nuxt", ".venv", "venv", "__pycache__"}) {
     repo(std::string("deep/a/") + skipped + "/r", me, "2025-01-01T10:00:00Z");
   }
   repo("deep/x/y/z/Build/found-case", me, "2023-11-01T10:00:00Z");  // names compare case-sensitively
@@ -123,9 +123,11 @@ TEST_F(FakeHome, FindsTheUsersRepositoriesAndMergesTheStoredList) {
       {{"id", beta}, {"name", "Beta Renamed"}, {"path", beta}},
       {{"id", (home_ / "work/tie-a").string()}, {"name", "tie-a"}, {"path", (home_ / "work/tie-a").string()}},
       {{"id", (home_ / "work/tie-b").string()}, {"name", "tie-b"}, {"path", (home_ / "work/tie-b").string()}},
-      {{"id", (home_ / ".config/hidden-tool").string()}, {"name", "hidden-tool"},
+      {{"id", (home_ / ".config/hidden-tool").string()},
+       {"name", "hidden-tool"},
        {"path", (home_ / ".config/hidden-tool").string()}},
-      {{"id", (home_ / "deep/x/y/z/Build/found-case").string()}, {"name", "found-case"},
+      {{"id", (home_ / "deep/x/y/z/Build/found-case").string()},
+       {"name", "found-case"},
        {"path", (home_ / "deep/x/y/z/Build/found-case").string()}},
   });
   EXPECT_EQ(Json::parse(outcome.out).dump(2), expected.dump(2));

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "base/json.h"
+#include "base/testing/child_process.h"
 #include "base/testing/sanitized_build.h"
 #include "base/testing/temp_tree.h"
-#include "base/testing/child_process.h"
 
 namespace tallyra {
 namespace {
@@ -40,9 +40,9 @@ TEST(LargeFile, CountedInMemoryFarBelowItsSize) {
   }
 
   const std::string out = tree.path("out.json");
-  const int status = testing::run_child(
-      {TALLYRA_BINARY, "invoke", "scan_directory", Json{{"path", tree.path("big")}}.dump()},
-      {.stdout_path = out, .stderr_path = tree.path("err.txt"), .max_address_space = kGiB});
+  const int status =
+      testing::run_child({TALLYRA_BINARY, "invoke", "scan_directory", Json{{"path", tree.path("big")}}.dump()},
+                         {.stdout_path = out, .stderr_path = tree.path("err.txt"), .max_address_space = kGiB});
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "status " << status << ": " << testing::file_text(tree.path("err.txt"));
   auto records = parse_json(testing::file_text(out));

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/testing/temp_tree.h"
 #include "dispatch/command_table.h"
 #include "dispatch/dispatcher.h"
-#include "base/testing/temp_tree.h"
 
 namespace tallyra {
 namespace {
@@ -27,8 +27,8 @@ class ScanDirectoryCommand : public ::testing::Test {
 
   Result<std::string> call(const Json& args, CallProgress* progress = nullptr) {
     const auto table = command_table();
-    const auto row = std::find_if(table.begin(), table.end(),
-                                  [](const CommandRow& r) { return r.name == "scan_directory"; });
+    const auto row =
+        std::find_if(table.begin(), table.end(), [](const CommandRow& r) { return r.name == "scan_directory"; });
     EXPECT_NE(row, table.end());
     return run_command(*row, args, progress);
   }
@@ -36,9 +36,7 @@ class ScanDirectoryCommand : public ::testing::Test {
   TempTree home_;
 };
 
-TEST_F(ScanDirectoryCommand, IsTheFirstRowOfTheTable) {
-  EXPECT_EQ(command_table().front().name, "scan_directory");
-}
+TEST_F(ScanDirectoryCommand, IsTheFirstRowOfTheTable) { EXPECT_EQ(command_table().front().name, "scan_directory"); }
 
 TEST_F(ScanDirectoryCommand, ArgumentErrors) {
   auto missing = call(Json::object());
@@ -56,8 +54,8 @@ TEST_F(ScanDirectoryCommand, AnswersRecordsInKeyOrder) {
   tree.write("node_modules/dep.js", "x\n");  // excluded by the default expressions
   auto answer = call(Json{{"path", tree.path()}, {"extra", 1}});
   ASSERT_TRUE(answer) << answer.error();
-  EXPECT_EQ(*answer, R"([{"language":"Python","lines":3,"comments":1,"blank":1,"path":")" + tree.path("a.py") +
-                         R"("}])");
+  EXPECT_EQ(*answer,
+            R"([{"language":"Python","lines":3,"comments":1,"blank":1,"path":")" + tree.path("a.py") + R"("}])");
 }
 
 TEST_F(ScanDirectoryCommand, MissingFolderAnswersEmptyWithoutTouchingTheStore) {
@@ -81,8 +79,11 @@ TEST_F(ScanDirectoryCommand, TellsTheFilesCountedAndAnswersTheSame) {
   std::chrono::steady_clock::time_point now{};
   std::vector<std::pair<ProgressEvent, std::chrono::steady_clock::time_point>> sent;
   CallProgress progress(
-      "scan-1", [&](const ProgressEvent& e) { sent.push_back({e, now}); }, nullptr,
-      [&] { return now += std::chrono::milliseconds(40); });
+      "scan-1",
+      [&](const ProgressEvent& e) {
+        sent.push_back({e, now});
+      },
+      nullptr, [&] { return now += std::chrono::milliseconds(40); });
   const auto heard = call(Json{{"path", tree.path()}}, &progress);
   ASSERT_TRUE(heard) << heard.error();
   EXPECT_EQ(*heard, *plain);

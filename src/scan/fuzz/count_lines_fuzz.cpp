@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "languages/catalog.h"
-#include "text/utf8.h"
 #include "base/testing/fuzz_check.h"
+#include "languages/catalog.h"
 #include "scan/line_counter.h"
 #include "scan/tests/line_counter_reference.h"
+#include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tallyra;

@@ -215,8 +215,7 @@ Outcome match_from(Match& m, const Byte* p, const Byte* t) {
           while (++p < p_end && *p == '*') {
           }
           const bool starts_component = prev_p < pattern || *prev_p == '/';
-          const bool ends_component =
-              p == p_end || *p == '/' || (*p == '\\' && p + 1 < p_end && p[1] == '/');
+          const bool ends_component = p == p_end || *p == '/' || (*p == '\\' && p + 1 < p_end && p[1] == '/');
           if (starts_component && ends_component) {
             // "**/" may also match no folder at all.
             if (p < p_end && *p == '/') {
@@ -227,8 +226,7 @@ Outcome match_from(Match& m, const Byte* p, const Byte* t) {
           }
         }
         if (p == p_end) {
-          if (!match_slash && std::memchr(t, '/', static_cast<std::size_t>(t_end - t)))
-            return kNoMatch;
+          if (!match_slash && std::memchr(t, '/', static_cast<std::size_t>(t_end - t))) return kNoMatch;
           return kMatch;
         }
         if (!match_slash && *p == '/') {

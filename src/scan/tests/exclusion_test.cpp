@@ -47,15 +47,17 @@ TEST(ExclusionMatcher, JudgesFilesLevelByLevel) {
       {{"out/"}, "out/x.rs", true},
       // Trimming, blanks and comments.
       {{"  dist  "}, "dist/x.js", true},
-      {{"\xC2\xA0" "dist\t"}, "dist/x.js", true},
+      {{"\xC2\xA0"
+        "dist\t"},
+       "dist/x.js",
+       true},
       {{"   ", "", "# dist", "  #dist"}, "dist/x.js", false},
       {{"[bad", "dist"}, "dist/x.js", true},
       {{"dist"}, "", false},
   };
   for (const auto& c : cases) {
     const ExclusionMatcher matcher(c.expressions);
-    EXPECT_EQ(matcher.excludes(c.relative), c.excluded)
-        << ::testing::PrintToString(c.expressions) << " " << c.relative;
+    EXPECT_EQ(matcher.excludes(c.relative), c.excluded) << ::testing::PrintToString(c.expressions) << " " << c.relative;
   }
 }
 
@@ -90,9 +92,9 @@ namespace {
 TEST(ExclusionFilter, AnswersAsTheMatcherAlongAWalk) {
   const std::vector<std::vector<std::string>> expression_sets = {
       {"build", "!keep.rs"}, {"src", "!gen"}, {"gen", "!src"}, {"*lib*", "/out"}, {}, {"!a", "b"}};
-  const std::vector<std::string> walk = {"a/x.rs", "a/build/keep.rs", "a/build/y.rs", "a/z.rs", "src/gen/x.rs",
-                                         "src/gen/keep.rs", "src/x.rs", "out/a.rs", "x/out/a.rs", "lib.rs",
-                                         "b/a/c.rs", "b/a/keep.rs", "top.rs", "a/b/c.rs"};
+  const std::vector<std::string> walk = {
+      "a/x.rs",   "a/build/keep.rs", "a/build/y.rs", "a/z.rs",   "src/gen/x.rs", "src/gen/keep.rs", "src/x.rs",
+      "out/a.rs", "x/out/a.rs",      "lib.rs",       "b/a/c.rs", "b/a/keep.rs",  "top.rs",          "a/b/c.rs"};
   for (const auto& expressions : expression_sets) {
     const ExclusionMatcher matcher(expressions);
     ExclusionFilter filter(matcher);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "scan/gitignore.h"
 #include "base/testing/temp_tree.h"
+#include "scan/gitignore.h"
 
 namespace tallyra {
 namespace {
@@ -20,8 +20,7 @@ using testing::TempTree;
 // A path is ignored when a folder above it is (a pruned folder cannot be
 // re-entered), or else when its own last matching line is not a negation.
 bool ignored_with_pruning(const Gitignore& matcher, std::string_view path, bool is_dir) {
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
-       slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
     if (matcher.matched(path.substr(0, slash), true).is_ignore()) return true;
   }
   return matcher.matched(path, is_dir).is_ignore();
@@ -156,13 +155,15 @@ TEST(GitignoreAgainstGit, SameAnswersAsCheckIgnore) {
     std::string rules;
     for (const auto& line : cases[i].lines) rules += line + "\n";
     tree.write(folder + ".gitignore", rules);
-    if (cases[i].is_dir) tree.mkdir(folder + cases[i].path);
-    else tree.write(folder + cases[i].path, "x\n");
+    if (cases[i].is_dir)
+      tree.mkdir(folder + cases[i].path);
+    else
+      tree.write(folder + cases[i].path, "x\n");
     queries += "c" + std::to_string(i) + "/" + cases[i].path + '\0';
   }
   tree.write("queries", queries);
-  const std::string command = "git -C '" + repo + "' check-ignore --no-index -z --stdin < '" +
-                              tree.path("queries") + "' > '" + tree.path("answers") + "'";
+  const std::string command = "git -C '" + repo + "' check-ignore --no-index -z --stdin < '" + tree.path("queries") +
+                              "' > '" + tree.path("answers") + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << command;
 

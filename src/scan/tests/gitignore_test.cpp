@@ -16,9 +16,7 @@ Gitignore build(const std::vector<std::string>& lines) {
 
 enum Expect { none, ignore, keep };
 
-Expect outcome(const GitignoreMatch& match) {
-  return match.is_ignore() ? ignore : match.is_whitelist() ? keep : none;
-}
+Expect outcome(const GitignoreMatch& match) { return match.is_ignore() ? ignore : match.is_whitelist() ? keep : none; }
 
 // One level of rules against one path: which line (if any) decides.
 TEST(Gitignore, MatchesOnePathAtOneLevel) {

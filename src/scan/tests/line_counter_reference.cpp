@@ -8,8 +8,7 @@ namespace {
 
 bool is_white_space(char32_t c) {
   return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Characters of valid UTF-8 text with their byte offsets.
@@ -40,7 +39,7 @@ std::string_view trim(std::string_view line) {
 }  // namespace
 
 LineCounts reference_line_counts(std::string_view text, std::span<const std::string_view> line_markers,
-                     std::optional<BlockMarkers> block) {
+                                 std::optional<BlockMarkers> block) {
   LineCounts counts;
   bool in_block = false;
   std::string_view close;

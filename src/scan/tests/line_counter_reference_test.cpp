@@ -14,10 +14,33 @@ namespace tallyra {
 namespace {
 
 TEST(CountLinesAgainstReference, GeneratedTexts) {
-  const char* fragments[] = {" ",    "    ",     "        ",  "\t",   "\xC2\xA0", "\xE2\x80\x83", "\xE3\x80\x80",
-                             "//",   "#",        "/*",        "*/",   "\"\"\"",   "<!--",         "-->",
-                             "x",    "code();",  "some longer words of code here", "\n", "\n", "\n", "\r\n",
-                             "\r",   "\xEF\xBB\xBF", "\xE2\x80\x8B", "\xC3\xA9", "\f", "\v"};
+  const char* fragments[] = {" ",
+                             "    ",
+                             "        ",
+                             "\t",
+                             "\xC2\xA0",
+                             "\xE2\x80\x83",
+                             "\xE3\x80\x80",
+                             "//",
+                             "#",
+                             "/*",
+                             "*/",
+                             "\"\"\"",
+                             "<!--",
+                             "-->",
+                             "x",
+                             "code();",
+                             "some longer words of code here",
+                             "\n",
+                             "\n",
+                             "\n",
+                             "\r\n",
+                             "\r",
+                             "\xEF\xBB\xBF",
+                             "\xE2\x80\x8B",
+                             "\xC3\xA9",
+                             "\f",
+                             "\v"};
   std::mt19937 random(1234);
   for (const char* language : {"C", "Python", "HTML", "Vue", "Shell", "PHP"}) {
     const auto markers = line_markers_of(language);
@@ -28,10 +51,9 @@ TEST(CountLinesAgainstReference, GeneratedTexts) {
       for (int i = 0; i < pieces; ++i) text += fragments[random() % std::size(fragments)];
       const LineCounts expected = testing::reference_line_counts(text, markers, block);
       const LineCounts actual = count_lines(text, markers, block);
-      ASSERT_EQ(actual, expected) << language << " text " << ::testing::PrintToString(text)
-                                  << " expected " << expected.lines << "/" << expected.comments << "/"
-                                  << expected.blank << " got " << actual.lines << "/" << actual.comments
-                                  << "/" << actual.blank;
+      ASSERT_EQ(actual, expected) << language << " text " << ::testing::PrintToString(text) << " expected "
+                                  << expected.lines << "/" << expected.comments << "/" << expected.blank << " got "
+                                  << actual.lines << "/" << actual.comments << "/" << actual.blank;
       // The same text in pieces of random sizes.
       LineCounter counter(markers, block);
       for (std::size_t at = 0; at < text.size();) {

@@ -23,8 +23,7 @@ ScanSettings with(std::vector<std::string> expressions, bool follow = false) {
 }
 
 // Relative path (below the tree) to its record.
-std::map<std::string, FileStats> scan_map(const TempTree& tree, const std::string& root,
-                                          const ScanSettings& settings) {
+std::map<std::string, FileStats> scan_map(const TempTree& tree, const std::string& root, const ScanSettings& settings) {
   std::map<std::string, FileStats> records;
   const std::string prefix = tree.path() + "/";
   for (auto& stats : scan_directory(root, settings)) {
@@ -55,18 +54,21 @@ TEST(ScanDirectory, CountsKnownFilesAndSkipsTheRest) {
   tree.write("main.rs", "// entry\nfn main() {}\n\n");
   tree.write("a.rs", "fn a() {}\n\xC3\x28\n");  // invalid UTF-8
   tree.write("b.rs", "fn b() {}\n");
-  tree.write("binary.c", std::string("\x7F" "ELF\x02\x01\x01\x00\xFF\xFE", 10));
+  tree.write("binary.c", std::string("\x7F"
+                                     "ELF\x02\x01\x01\x00\xFF\xFE",
+                                     10));
   tree.write(".eslintrc.js", "module.exports = {};\n");
   tree.write("bad\xFFname.rs", "fn c() {}\n");  // a name that is not UTF-8
-  tree.write("bad\xFF" "dir/d.rs", "fn d() {}\n");
+  tree.write(
+      "bad\xFF"
+      "dir/d.rs",
+      "fn d() {}\n");
   tree.write("CMakeLists.txt", "project(x)\n");
   tree.write("empty.py", "");
 
   const auto records = scan_map(tree, tree.path(), with({}));
-  EXPECT_EQ(keys(records), (std::vector<std::string>{".eslintrc.js", "CMakeLists.txt", "b.rs", "empty.py",
-                                                     "main.rs"}));
-  EXPECT_EQ(records.at("main.rs"),
-            (FileStats{"Rust", 3, 1, 1, tree.path("main.rs")}));
+  EXPECT_EQ(keys(records), (std::vector<std::string>{".eslintrc.js", "CMakeLists.txt", "b.rs", "empty.py", "main.rs"}));
+  EXPECT_EQ(records.at("main.rs"), (FileStats{"Rust", 3, 1, 1, tree.path("main.rs")}));
   EXPECT_EQ(records.at(".eslintrc.js").language, "JavaScript");
   EXPECT_EQ(records.at("CMakeLists.txt").language, "CMake");
   EXPECT_EQ(records.at("empty.py"), (FileStats{"Python", 0, 0, 0, tree.path("empty.py")}));
@@ -90,7 +92,7 @@ TEST(ScanDirectory, RootThatIsAFile) {
 
 TEST(ScanDirectory, AppliesExclusionExpressions) {
   const std::vector<std::string> all = {"Node_Modules/x.js", "node_modules/a/x.js", "src/build/b.rs",
-                                        "src/calibrate.py", "src/main.rs", "yarn.lock.rs"};
+                                        "src/calibrate.py",  "src/main.rs",         "yarn.lock.rs"};
   const auto all_but = [&](std::vector<std::string> dropped) {
     std::vector<std::string> kept;
     for (const auto& path : all)

@@ -34,7 +34,7 @@ TEST(Walker, HonoursIgnoreFiles) {
   const struct {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;  // relative path, contents
-    std::string scan;                                         // folder to walk, relative
+    std::string scan;                                        // folder to walk, relative
     std::set<std::string> expected;
   } cases[] = {
       {"gitignore outside a repository has no effect",
@@ -54,8 +54,12 @@ TEST(Walker, HonoursIgnoreFiles) {
        "",
        {".ignore", "b.rs"}},
       {"nested ignore files, nearest first",
-       {{".git/HEAD", ""}, {".gitignore", "*.gen\n"}, {"sub/.gitignore", "!keep.gen\n"},
-        {"sub/keep.gen", ""}, {"sub/drop.gen", ""}, {"top.gen", ""}},
+       {{".git/HEAD", ""},
+        {".gitignore", "*.gen\n"},
+        {"sub/.gitignore", "!keep.gen\n"},
+        {"sub/keep.gen", ""},
+        {"sub/drop.gen", ""},
+        {"top.gen", ""}},
        "",
        {".git/HEAD", ".gitignore", "sub/.gitignore", "sub/keep.gen"}},
       {"an excluded folder is pruned and cannot be re-included",
@@ -75,8 +79,12 @@ TEST(Walker, HonoursIgnoreFiles) {
        "",
        {".git/info/exclude", ".gitignore", "ok.txt"}},
       {"ignore files of the parent folders",
-       {{".git/HEAD", ""}, {".gitignore", "src/gen/\n*.tmp\n/top.rs\n"}, {"src/gen/x.rs", ""},
-        {"src/a.tmp", ""}, {"src/b.rs", ""}, {"src/top.rs", ""}},
+       {{".git/HEAD", ""},
+        {".gitignore", "src/gen/\n*.tmp\n/top.rs\n"},
+        {"src/gen/x.rs", ""},
+        {"src/a.tmp", ""},
+        {"src/b.rs", ""},
+        {"src/top.rs", ""}},
        "src",
        {"b.rs", "top.rs"}},
       {"a nested repository ignores the outer gitignore",
@@ -84,8 +92,11 @@ TEST(Walker, HonoursIgnoreFiles) {
        "",
        {".git/HEAD", ".gitignore", "inner/.git/HEAD", "inner/a.rs"}},
       {"a linked work tree's exclude file lives in the common git folder",
-       {{"main/.git/info/exclude", "*.tmp\n"}, {"main/.git/worktrees/wt/commondir", "../..\n"},
-        {"wt/.git", "gitdir: ../main/.git/worktrees/wt\n"}, {"wt/a.tmp", ""}, {"wt/b.rs", ""}},
+       {{"main/.git/info/exclude", "*.tmp\n"},
+        {"main/.git/worktrees/wt/commondir", "../..\n"},
+        {"wt/.git", "gitdir: ../main/.git/worktrees/wt\n"},
+        {"wt/a.tmp", ""},
+        {"wt/b.rs", ""}},
        "wt",
        {".git", "b.rs"}},
       {"hidden files and folders are walked",
@@ -128,8 +139,7 @@ TEST(Walker, WithoutIgnoreFilesEveryFileIsYielded) {
 
 TEST(Walker, YieldsDepthFirstWithFolderContentsTogether) {
   TempTree tree;
-  for (const char* path : {"a/1.rs", "a/b/2.rs", "a/b/3.rs", "a/c/4.rs", "d/5.rs", "6.rs", "a/7.rs"})
-    tree.write(path);
+  for (const char* path : {"a/1.rs", "a/b/2.rs", "a/b/3.rs", "a/c/4.rs", "d/5.rs", "6.rs", "a/7.rs"}) tree.write(path);
   const auto files = walk_relative(tree.path());
   ASSERT_EQ(files.size(), 7u);
   // Every folder's files form one contiguous run of the sequence.
@@ -227,13 +237,13 @@ TEST(Walker, PrunesFoldersOnRequestAndSkipsUnreadableOnes) {
   std::string vanished;
   std::vector<std::string> asked;
   const auto files = walk_set(tree.path(), {.prune_folder = [&](std::string_view relative) {
-                                              asked.emplace_back(relative);
-                                              if (vanished.empty() && relative != "skip") {
-                                                vanished = relative;
-                                                std::filesystem::remove_all(tree.root() / vanished);
-                                              }
-                                              return relative == "skip";
-                                            }});
+                                asked.emplace_back(relative);
+                                if (vanished.empty() && relative != "skip") {
+                                  vanished = relative;
+                                  std::filesystem::remove_all(tree.root() / vanished);
+                                }
+                                return relative == "skip";
+                              }});
   std::set<std::string> expected;
   for (const char* folder : {"one", "two", "three"}) {
     if (folder != vanished) expected.insert(std::string(folder) + "/x.rs");

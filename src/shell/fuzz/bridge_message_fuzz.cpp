@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/base64.h"
-#include "shell/bridge_message.h"
 #include "base/command.h"
-#include "dispatch/door.h"
+#include "base/json.h"
 #include "base/testing/fuzz_check.h"
 #include "base/testing/scratch_home.h"
-#include "base/json.h"
+#include "dispatch/door.h"
+#include "shell/base64.h"
+#include "shell/bridge_message.h"
 #include "store/scan_settings.h"
 
 namespace {
@@ -56,15 +56,14 @@ void check_arguments(const Json& args) {
     const CallContext call{command, args};
     for (const Reader reader : {Reader{"path", 0}, Reader{"id", 0}, Reader{"cacheKey", 0}, Reader{"project", 1},
                                 Reader{"payload", 1}, Reader{"projects", 2}, Reader{"settings", 1}}) {
-      Result<Json> read = reader.kind == 1 ? value_arg(call, reader.key)
+      Result<Json> read = reader.kind == 1   ? value_arg(call, reader.key)
                           : reader.kind == 2 ? array_arg(call, reader.key)
                                              : Result<Json>(Error{""});
       if (reader.kind == 0) {
         auto text = string_arg(call, reader.key);
         read = text ? Result<Json>(Json(*text)) : Result<Json>(Error{text.error()});
       }
-      const std::string prefix =
-          "invalid args `" + std::string(reader.key) + "` for command `" + command + "`: ";
+      const std::string prefix = "invalid args `" + std::string(reader.key) + "` for command `" + command + "`: ";
       if (!read) {
         FUZZ_CHECK(starts_with(read.error(), prefix));
         continue;

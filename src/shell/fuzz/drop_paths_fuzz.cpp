@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.h"
-#include "shell/drop_tracker.h"
-#include "base/testing/fuzz_check.h"
 #include "base/json.h"
+#include "base/testing/fuzz_check.h"
+#include "shell/drop_tracker.h"
+#include "text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tallyra;
@@ -44,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto kind : {DropEvent::Kind::hover, DropEvent::Kind::drop}) {
     const std::string script = drop_event_script(DropEvent{kind, paths});
     const std::string_view name = kind == DropEvent::Kind::hover ? "hover" : "drop";
-    const std::string prefix = "window.dispatchEvent(new CustomEvent('tallyra:drag-" + std::string(name) + "', {detail: ";
+    const std::string prefix =
+        "window.dispatchEvent(new CustomEvent('tallyra:drag-" + std::string(name) + "', {detail: ";
     const std::string_view suffix = "}));";
     FUZZ_CHECK(script.starts_with(prefix) && script.ends_with(suffix));
-    auto detail = parse_json(std::string_view(script).substr(prefix.size(), script.size() - prefix.size() - suffix.size()));
+    auto detail =
+        parse_json(std::string_view(script).substr(prefix.size(), script.size() - prefix.size() - suffix.size()));
     FUZZ_CHECK(detail.ok() && detail->is_object() && detail->size() == 1);
     FUZZ_CHECK((*detail)["paths"] == Json(paths));
   }

@@ -17,11 +17,21 @@ std::string replay(const std::string& signals) {
   };
   for (char s : signals) {
     switch (s) {
-      case 'm': tracker.on_motion(); break;
-      case 'd': record(tracker.on_data({"/a", "/b"})); break;
-      case 'D': record(tracker.on_drop()); break;
-      case 'l': tracker.on_leave(); break;
-      case 's': record(tracker.on_leave_settled()); break;
+      case 'm':
+        tracker.on_motion();
+        break;
+      case 'd':
+        record(tracker.on_data({"/a", "/b"}));
+        break;
+      case 'D':
+        record(tracker.on_drop());
+        break;
+      case 'l':
+        tracker.on_leave();
+        break;
+      case 's':
+        record(tracker.on_leave_settled());
+        break;
     }
   }
   return seen;
@@ -33,7 +43,7 @@ TEST(DropTracker, SignalSequencesBecomePageEvents) {
     const char* events;
   } cases[] = {
       {"mdmm", "hover:/a:/b"},
-      {"mdmmlDs", "hover:/a:/b drop:/a:/b"},       // GTK leaves just before it drops
+      {"mdmmlDs", "hover:/a:/b drop:/a:/b"},         // GTK leaves just before it drops
       {"mdlsmd", "hover:/a:/b cancel hover:/a:/b"},  // out and back in
       {"mdlms", "hover:/a:/b"},                      // left and re-entered before settling
       {"mlDds", "drop:/a:/b"},                       // data arrives only after the drop

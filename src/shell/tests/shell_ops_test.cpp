@@ -1,7 +1,7 @@
 #include "shell/shell_ops.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "shell/shell_config.h"
 #include "base/testing/temp_home.h"
+#include "shell/shell_config.h"
 
 namespace tallyra {
 namespace {
@@ -89,10 +89,9 @@ TEST_F(ShellOpsTest, FoldersListAndCreate) {
   fs::create_symlink(dir.path() / "outside", dir.path() / "home/a/link");
   auto listing = run({{"op", "fs.read_dir"}, {"path", dir / "home/a"}});
   ASSERT_TRUE(listing) << listing.error();
-  EXPECT_EQ(listing->dump(),
-            R"([{"name":"b","isDirectory":true,"isFile":false,"isSymlink":false},)"
-            R"({"name":"file.txt","isDirectory":false,"isFile":true,"isSymlink":false},)"
-            R"({"name":"link","isDirectory":false,"isFile":false,"isSymlink":true}])");
+  EXPECT_EQ(listing->dump(), R"([{"name":"b","isDirectory":true,"isFile":false,"isSymlink":false},)"
+                             R"({"name":"file.txt","isDirectory":false,"isFile":true,"isSymlink":false},)"
+                             R"({"name":"link","isDirectory":false,"isFile":false,"isSymlink":true}])");
 
   auto missing = run({{"op", "fs.read_text"}, {"path", dir / "home/none.txt"}});
   ASSERT_FALSE(missing);
@@ -154,10 +153,13 @@ TEST_F(ShellOpsTest, AppendsAddToTheEndAndAWriteWithoutAppendReplaces) {
     Json message;
     std::string file_after;
   } steps[] = {
-      {{{"op", "fs.write_text"}, {"path", path}, {"contents", "old text, longer than the new"}}, "old text, longer than the new"},
+      {{{"op", "fs.write_text"}, {"path", path}, {"contents", "old text, longer than the new"}},
+       "old text, longer than the new"},
       {{{"op", "fs.write_text"}, {"path", path}, {"contents", "[\"\xC3\xBC"}, {"append", false}}, "[\"\xC3\xBC"},
-      {{{"op", "fs.write_text"}, {"path", path}, {"contents", "\xF0\x9F\x98\x80"}, {"append", true}}, "[\"\xC3\xBC\xF0\x9F\x98\x80"},
-      {{{"op", "fs.write_bytes"}, {"path", path}, {"base64", "Il0="}, {"append", true}}, "[\"\xC3\xBC\xF0\x9F\x98\x80\"]"},
+      {{{"op", "fs.write_text"}, {"path", path}, {"contents", "\xF0\x9F\x98\x80"}, {"append", true}},
+       "[\"\xC3\xBC\xF0\x9F\x98\x80"},
+      {{{"op", "fs.write_bytes"}, {"path", path}, {"base64", "Il0="}, {"append", true}},
+       "[\"\xC3\xBC\xF0\x9F\x98\x80\"]"},
       {{{"op", "fs.write_text"}, {"path", path}, {"contents", ""}, {"append", true}}, "[\"\xC3\xBC\xF0\x9F\x98\x80\"]"},
       {{{"op", "fs.write_text"}, {"path", path}, {"contents", ""}}, ""},
   };
@@ -174,7 +176,8 @@ TEST_F(ShellOpsTest, AppendsAddToTheEndAndAWriteWithoutAppendReplaces) {
   ASSERT_TRUE(run({{"op", "fs.write_text"}, {"path", picked}, {"contents", "a,"}}));
   ASSERT_TRUE(run({{"op", "fs.write_text"}, {"path", picked}, {"contents", "b"}, {"append", true}}));
   EXPECT_EQ(testing::read_file(picked), "a,b");
-  auto neighbour = run({{"op", "fs.write_text"}, {"path", dir / "outside/other.csv"}, {"contents", "b"}, {"append", true}});
+  auto neighbour =
+      run({{"op", "fs.write_text"}, {"path", dir / "outside/other.csv"}, {"contents", "b"}, {"append", true}});
   ASSERT_FALSE(neighbour);
   EXPECT_NE(neighbour.error().find("not allowed"), std::string::npos) << neighbour.error();
   EXPECT_FALSE(fs::exists(dir.path() / "outside/other.csv"));

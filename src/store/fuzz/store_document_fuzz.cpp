@@ -29,7 +29,8 @@ bool starts_with(const std::string& text, std::string_view prefix) { return text
 void store_bytes(std::string_view key, std::string_view bytes) {
   auto path = storage_path(key);
   FUZZ_CHECK(path.ok());
-  std::ofstream(*path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(*path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 Result<Json> check_load(std::string_view key, DocumentShape shape) {
@@ -40,9 +41,15 @@ Result<Json> check_load(std::string_view key, DocumentShape shape) {
     return loaded;
   }
   switch (shape) {
-    case DocumentShape::kList: FUZZ_CHECK(loaded->is_array()); break;
-    case DocumentShape::kMap: FUZZ_CHECK(loaded->is_object()); break;
-    case DocumentShape::kScanSettings: FUZZ_CHECK(scan_settings_from_json(*loaded).ok()); break;
+    case DocumentShape::kList:
+      FUZZ_CHECK(loaded->is_array());
+      break;
+    case DocumentShape::kMap:
+      FUZZ_CHECK(loaded->is_object());
+      break;
+    case DocumentShape::kScanSettings:
+      FUZZ_CHECK(scan_settings_from_json(*loaded).ok());
+      break;
   }
   auto printed = to_pretty_json(*loaded);
   FUZZ_CHECK(printed.ok());

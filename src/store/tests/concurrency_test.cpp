@@ -156,8 +156,8 @@ TEST_F(Concurrency, ProcessesLoseNoProjectChange) {
   std::atomic<int> failed{0};
   for (int w = 0; w < kWriters; ++w) {
     children.emplace_back([&, w] {
-      const int status = run_child({"/bin/sh", "-c", upserts, TALLYRA_BINARY, "w" + std::to_string(w),
-                                    std::to_string(kPerWriter)});
+      const int status =
+          run_child({"/bin/sh", "-c", upserts, TALLYRA_BINARY, "w" + std::to_string(w), std::to_string(kPerWriter)});
       if (status != 0) ++failed;
     });
   }

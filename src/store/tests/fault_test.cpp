@@ -33,14 +33,13 @@ TEST_F(InterruptedSave, PreviousDocumentSurvives) {
   } cases[] = {
       {"local_projects", "upsert_project", R"({"project": {"id": "old"}})", "upsert_project",
        R"({"project": {"id": "big", "blob": ")" + big + "\"}}", "load_projects", "{}", R"([{"id":"old"}])"},
-      {"home_hq_cache", "save_home_hq_cache", R"({"cacheKey": "old", "payload": [1]})",
-       "save_home_hq_cache", R"({"cacheKey": "big", "payload": ")" + big + "\"}", "load_home_hq_cache",
-       R"({"cacheKey": "old"})", "[1]"},
+      {"home_hq_cache", "save_home_hq_cache", R"({"cacheKey": "old", "payload": [1]})", "save_home_hq_cache",
+       R"({"cacheKey": "big", "payload": ")" + big + "\"}", "load_home_hq_cache", R"({"cacheKey": "old"})", "[1]"},
       // A damaged settings document would be replaced by the defaults: the
       // user's settings must survive instead.
       {"scan_settings", "update_scan_settings", R"({"settings": {"excluded_expressions": ["mine"]}})",
-       "update_scan_settings", R"({"settings": {"excluded_expressions": [")" + big + "\"]}}",
-       "get_scan_settings", "{}", R"({"excluded_expressions":["mine"],"follow_symlinks":false})"},
+       "update_scan_settings", R"({"settings": {"excluded_expressions": [")" + big + "\"]}}", "get_scan_settings", "{}",
+       R"({"excluded_expressions":["mine"],"follow_symlinks":false})"},
   };
   const std::string args_path = (root_ / "args.json").string();
   const std::string err_path = (root_ / "stderr.txt").string();

@@ -18,8 +18,7 @@ constexpr const char* kDefaultList =
     R"("venv","vendor","bin","obj","CMakeFiles","*lock.*","*lib*"])";
 
 std::string settings_json(const std::string& list, bool follow) {
-  return R"({"excluded_expressions":)" + list + R"(,"follow_symlinks":)" + (follow ? "true" : "false") +
-         "}";
+  return R"({"excluded_expressions":)" + list + R"(,"follow_symlinks":)" + (follow ? "true" : "false") + "}";
 }
 
 TEST(ScanSettingsJson, ReadingRules) {
@@ -30,7 +29,8 @@ TEST(ScanSettingsJson, ReadingRules) {
       {"{}", settings_json(kDefaultList, false)},
       {R"({"follow_symlinks": true})", settings_json(kDefaultList, true)},
       {R"({"excluded_expressions": []})", settings_json("[]", false)},
-      {R"({"other": 1, "excluded_expressions": [" dist ", "", "dist"]})", settings_json(R"([" dist ","","dist"])", false)},
+      {R"({"other": 1, "excluded_expressions": [" dist ", "", "dist"]})",
+       settings_json(R"([" dist ","","dist"])", false)},
       {"[]", settings_json(kDefaultList, false)},
       {R"([["a"]])", settings_json(R"(["a"])", false)},
       {R"([["a"], true])", settings_json(R"(["a"])", true)},

@@ -31,8 +31,7 @@ TEST(PrettyPrinter, MatchesTheStoredForm) {
       {R"([[1, {"k": [true, null]}]])",
        "[\n  [\n    1,\n    {\n      \"k\": [\n        true,\n        null\n      ]\n    }\n  ]\n]"},
       // Non-ASCII stays UTF-8; control characters and quotes are escaped.
-      {R"(["Ä中😀", "a\u0001b", "q\"\\/\n\t"])",
-       "[\n  \"Ä中😀\",\n  \"a\\u0001b\",\n  \"q\\\"\\\\/\\n\\t\"\n]"},
+      {R"(["Ä中😀", "a\u0001b", "q\"\\/\n\t"])", "[\n  \"Ä中😀\",\n  \"a\\u0001b\",\n  \"q\\\"\\\\/\\n\\t\"\n]"},
       {R"({"excluded_expressions": ["node_modules", ".git"], "follow_symlinks": false})",
        "{\n  \"excluded_expressions\": [\n    \"node_modules\",\n    \".git\"\n  ],\n"
        "  \"follow_symlinks\": false\n}"},
@@ -146,9 +145,9 @@ TEST_F(StoreFile, SavesLeaveOnlyDocumentsAndLockFiles) {
   for (const auto& entry : fs::directory_iterator(store_folder())) {
     names.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(names, (std::set<std::string>{"local_projects.json", ".local_projects.json.lock",
-                                          "home_hq_cache.json", ".home_hq_cache.json.lock",
-                                          "scan_settings.json", ".scan_settings.json.lock"}));
+  EXPECT_EQ(names,
+            (std::set<std::string>{"local_projects.json", ".local_projects.json.lock", "home_hq_cache.json",
+                                   ".home_hq_cache.json.lock", "scan_settings.json", ".scan_settings.json.lock"}));
   EXPECT_EQ(read_document("home_hq_cache"), "{\n  \"k\": [\n    1\n  ]\n}");
 }
 
@@ -167,8 +166,10 @@ TEST_F(StoreFile, ConfigDirectoryFollowsTheXdgRules) {
   };
   dispatcher_.reset();  // no worker thread may read the environment meanwhile
   for (const auto& c : cases) {
-    if (c.xdg) setenv("XDG_CONFIG_HOME", c.xdg, 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (c.xdg)
+      setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     auto directory = config_directory();
     ASSERT_TRUE(directory);
     EXPECT_EQ(*directory, c.expected) << (c.xdg ? c.xdg : "(unset)");

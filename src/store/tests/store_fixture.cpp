@@ -52,8 +52,6 @@ std::string StoreTest::read_document(const std::string& key) const {
   return text.str();
 }
 
-std::string outcome(const Result<std::string>& answer) {
-  return answer ? *answer : "error: " + answer.error();
-}
+std::string outcome(const Result<std::string>& answer) { return answer ? *answer : "error: " + answer.error(); }
 
 }  // namespace tallyra::testing

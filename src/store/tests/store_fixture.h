@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "dispatch/dispatcher.h"
 #include "base/json.h"
+#include "dispatch/dispatcher.h"
 
 namespace tallyra::testing {
 
@@ -24,9 +24,7 @@ class StoreTest : public ::testing::Test {
 
   // The store folder ($XDG_CONFIG_HOME/tallyra) and a document path in it.
   std::filesystem::path store_folder() const { return config_home_ / "tallyra"; }
-  std::filesystem::path document(const std::string& key) const {
-    return store_folder() / (key + ".json");
-  }
+  std::filesystem::path document(const std::string& key) const { return store_folder() / (key + ".json"); }
 
   // Writes `text` as the document of `key`, creating the store folder.
   void write_document(const std::string& key, const std::string& text) const;

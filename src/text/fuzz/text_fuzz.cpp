@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/testing/fuzz_check.h"
 #include "text/utf8.h"
 #include "text/white_space.h"
-#include "base/testing/fuzz_check.h"
 
 namespace {
 
@@ -42,8 +42,10 @@ std::string icu_lossy(std::string_view text) {
   std::string out;
   for (int32_t at = 0; at < static_cast<int32_t>(text.size());) {
     const int32_t start = at;
-    if (next_char(text, at) < 0) out += "\xEF\xBF\xBD";
-    else out.append(text.substr(start, at - start));
+    if (next_char(text, at) < 0)
+      out += "\xEF\xBF\xBD";
+    else
+      out.append(text.substr(start, at - start));
   }
   return out;
 }

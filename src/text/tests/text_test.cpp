@@ -15,11 +15,15 @@ TEST(Utf8, ValidationAndLossyConversion) {
       {"", true, ""},
       {"plain ascii text, longer than eight bytes", true, "plain ascii text, longer than eight bytes"},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"a\xFF" "b", false, "a\xEF\xBF\xBD" "b"},
-      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},            // overlong
+      {"a\xFF"
+       "b",
+       false,
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
       {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF4\x90\x80\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"x\xE2\x82", false, "x\xEF\xBF\xBD"},                      // truncated: one replacement
+      {"x\xE2\x82", false, "x\xEF\xBF\xBD"},  // truncated: one replacement
       {"\xE2\x82x", false, "\xEF\xBF\xBDx"},
       {"12345678\x80", false, "12345678\xEF\xBF\xBD"},
   };

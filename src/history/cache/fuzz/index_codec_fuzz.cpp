@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "languages/catalog.h"
 #include "base/testing/fuzz_check.h"
-#include "history/git/fingerprint.h"
 #include "history/cache/index_codec.h"
+#include "history/git/fingerprint.h"
+#include "languages/catalog.h"
 
 namespace {
 
