@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/identity.h"
-#include "dispatch/scan_cli.h"
 #include "browser/serve.h"
 #include "dispatch/door.h"
+#include "dispatch/scan_cli.h"
 #include "window/window.h"
 
 namespace {

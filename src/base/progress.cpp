@@ -61,7 +61,8 @@ void CallProgress::send(std::chrono::steady_clock::time_point at) {
 }
 
 void ProgressBacklog::keep(const ProgressEvent& event) {
-  auto same_call = std::find_if(events_.begin(), events_.end(), [&](const ProgressEvent& e) { return e.call == event.call; });
+  auto same_call =
+      std::find_if(events_.begin(), events_.end(), [&](const ProgressEvent& e) { return e.call == event.call; });
   if (same_call != events_.end()) {
     *same_call = event;
   } else {

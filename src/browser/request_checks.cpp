@@ -77,8 +77,7 @@ Admission admit(const RequestFacts& request, const ServerIdentity& server) {
   // The bridge's calls carry the header, which a page of another site cannot
   // send here without the browser asking first.
   const bool token_ok =
-      api ? matches(request.token_header)
-          : matches(request.token_header) || matches(request.token_query) || cookie_ok;
+      api ? matches(request.token_header) : matches(request.token_header) || matches(request.token_query) || cookie_ok;
   return token_ok ? Admission::allow : Admission::unauthorized;
 }
 

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <ostream>
 
-#include "text/utf8.h"
 #include "dispatch/door.h"
 #include "dispatch/scan_formats.h"
 #include "project_commands/scan_command.h"
+#include "text/utf8.h"
 
 namespace tallyra {
 
@@ -73,10 +73,12 @@ Result<std::string> written(const Json& records, const ScanArgs& args, bool colo
       if (!text) return Error{text.error()};
       return *text + "\n";
     }
-    case ScanFormat::csv: return csv_text(file_report(records, args.sort));
+    case ScanFormat::csv:
+      return csv_text(file_report(records, args.sort));
     case ScanFormat::markdown:
       return markdown_text(args.by_file ? file_report(records, args.sort) : language_report(records, args.sort));
-    case ScanFormat::table: break;
+    case ScanFormat::table:
+      break;
   }
   return table_text(args.by_file ? file_report(records, args.sort) : language_report(records, args.sort), colour);
 }
@@ -145,8 +147,7 @@ Result<ScanArgs> parse_scan_args(const std::vector<std::string>& args) {
   return parsed;
 }
 
-int run_scan(const std::vector<std::string>& arg_words, std::ostream& out, std::ostream& err,
-             ScanTerminals terminals) {
+int run_scan(const std::vector<std::string>& arg_words, std::ostream& out, std::ostream& err, ScanTerminals terminals) {
   auto args = parse_scan_args(arg_words);
   if (!args) {
     err << "tallyra scan: " << args.error() << "\n";

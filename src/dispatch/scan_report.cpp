@@ -29,10 +29,14 @@ void add(ReportRow& sum, const ReportRow& row) {
 void sort_rows(std::vector<ReportRow>& rows, ReportSort sort) {
   const auto key = [sort](const ReportRow& row) -> std::uint64_t {
     switch (sort) {
-      case ReportSort::code: return row.code;
-      case ReportSort::files: return row.files;
-      case ReportSort::lines: return row.total;
-      case ReportSort::name: return 0;
+      case ReportSort::code:
+        return row.code;
+      case ReportSort::files:
+        return row.files;
+      case ReportSort::lines:
+        return row.total;
+      case ReportSort::name:
+        return 0;
     }
     return 0;
   };

@@ -6,12 +6,11 @@
 #include <utility>
 
 #include "history/commands.h"
-#include "history/index/contributors.h"
-#include "history/history_access.h"
-#include "history/history_damage.h"
-#include "history/index/index_contributors.h"
 #include "history/git/text.h"
 #include "history/history_access.h"
+#include "history/history_damage.h"
+#include "history/index/contributors.h"
+#include "history/index/index_contributors.h"
 
 namespace tallyra {
 namespace {
@@ -22,8 +21,7 @@ Result<Json> loc_diff_from(std::string_view path, const HistoryOptions& options,
   const auto& index = *found;
   if (!index) return Json::object();
   if (whole) {
-    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage)
-      return Error{damage.error()};
+    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage) return Error{damage.error()};
   }
   std::map<std::string, LineChanges> weeks;
   for (const CommitRecord& record : index->records) {
@@ -46,8 +44,7 @@ Result<std::uint64_t> contributor_count_from(std::string_view path, const Histor
   const auto& index = *found;
   if (!index) return std::uint64_t{0};
   if (whole) {
-    if (auto damage = find_history_damage(path, *index, 0, options); !damage)
-      return Error{damage.error()};
+    if (auto damage = find_history_damage(path, *index, 0, options); !damage) return Error{damage.error()};
   }
   return distinct_contributors(*index);
 }
@@ -58,8 +55,7 @@ Result<Json> contributors_dashboard_from(std::string_view path, const HistoryOpt
   const auto& index = *found;
   if (!index) return dashboard_json({});
   if (whole) {
-    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage)
-      return Error{damage.error()};
+    if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage) return Error{damage.error()};
   }
   std::vector<AuthorIdentity> identities;
   identities.reserve(index->authors.size());

@@ -106,7 +106,7 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
       // contributor count needs no more than reading commits: it does not
       // wait for a long build.
       const bool worth_waiting = parts != 0 && std::any_of(slot->running.begin(), slot->running.end(),
-                                                            [parts](unsigned p) { return (p & parts) != 0; });
+                                                           [parts](unsigned p) { return (p & parts) != 0; });
       if (!worth_waiting) break;
       ++waiting;
       slot->changed.wait(lock);
@@ -129,8 +129,7 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
     result = std::make_shared<const HistoryIndex>(std::move(*start));
   } else {
     before_build(parts);
-    if (auto index =
-            build_history_index(path, repo->get(), *state, start ? &*start : nullptr, parts, options, stats)) {
+    if (auto index = build_history_index(path, repo->get(), *state, start ? &*start : nullptr, parts, options, stats)) {
       result = std::make_shared<const HistoryIndex>(std::move(*index));
       built = true;
     } else if (index.error() != kNoCommitYet && !is_cancelled(options.listener)) {

@@ -4,9 +4,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "history/diff/tree_entries.h"
 #include "history/git/commit_header.h"
 #include "history/git/repository.h"
-#include "history/diff/tree_entries.h"
 
 namespace tallyra {
 namespace {

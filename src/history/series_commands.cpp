@@ -3,10 +3,9 @@
 #include <set>
 
 #include "history/commands.h"
-#include "history/history_access.h"
-#include "history/history_damage.h"
 #include "history/git/text.h"
 #include "history/history_access.h"
+#include "history/history_damage.h"
 
 namespace tallyra {
 namespace {
@@ -23,8 +22,7 @@ Result<Json> loc_evolution_from(std::string_view path, const HistoryOptions& opt
   const auto& index = *found;
   if (!index) return Json::array();
   if (whole) {
-    if (auto damage = find_history_damage(path, *index, kLinesPart, options); !damage)
-      return Error{damage.error()};
+    if (auto damage = find_history_damage(path, *index, kLinesPart, options); !damage) return Error{damage.error()};
   }
   std::vector<LanguageLineCounts> series;
   std::set<std::string_view> languages;

@@ -36,8 +36,8 @@ void answer_invoke(const BridgeEndpoint& endpoint, std::string_view text, SendAn
   }
   if (!request->call.empty() && endpoint.call_ended) {
     // Runs after the answer, itself posted after the call's events.
-    send = [send = std::move(send), ended = endpoint.call_ended, call = request->call](
-               const Result<std::string>& answer) {
+    send = [send = std::move(send), ended = endpoint.call_ended,
+            call = request->call](const Result<std::string>& answer) {
       send(answer);
       ended(call);
     };

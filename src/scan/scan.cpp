@@ -2,16 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_pipeline.h>
 #include <tbb/task_arena.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
 
 #include "scan/exclusion.h"
-#include "text/utf8.h"
 #include "scan/internal/wildmatch.h"
 #include "scan/walker.h"
 #include "text/utf8.h"

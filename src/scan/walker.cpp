@@ -82,8 +82,8 @@ bool Walker::enter_folder(const IgnoreChain& parent_chain, std::size_t offset) {
   // A deep folder's ignore files are read through its open descriptor.
   const bool deep = path_.size() >= kAnchorSpan;
   if (options_.ignore_files)
-    frame.chain = extend_ignore_chain(parent_chain, deep ? "/proc/self/fd/" + std::to_string(fd) : path_, markers,
-                                      offset);
+    frame.chain =
+        extend_ignore_chain(parent_chain, deep ? "/proc/self/fd/" + std::to_string(fd) : path_, markers, offset);
   const std::size_t reach_start = anchors_.empty() ? 0 : anchors_.back().length + 1;
   if (path_.size() - reach_start > kAnchorSpan) {
     const int anchor = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

@@ -91,8 +91,8 @@ int make_scoped_folders(const ScopedPath& path, bool recursive) {
       // unless `recursive` says otherwise.
       if (errno != EEXIST || (last && !recursive)) return errno;
       struct stat info {};
-      if (last && (::fstatat(folder.fd.get(), names[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                   !S_ISDIR(info.st_mode)))
+      if (last &&
+          (::fstatat(folder.fd.get(), names[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)))
         return EEXIST;
     }
     if (last) break;
@@ -104,8 +104,6 @@ int make_scoped_folders(const ScopedPath& path, bool recursive) {
   return 0;
 }
 
-bool left_the_scope(const ScopedPath& path, int error) {
-  return error == EXDEV || (path.no_links && error == ELOOP);
-}
+bool left_the_scope(const ScopedPath& path, int error) { return error == EXDEV || (path.no_links && error == ELOOP); }
 
 }  // namespace tallyra

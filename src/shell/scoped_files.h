@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-
 namespace tallyra {
 
 // A file descriptor closed with its owner.
@@ -35,8 +34,8 @@ class FileDescriptor {
 // in a dialog) is held as its folder and its name, and no link is followed.
 struct ScopedPath {
   FileDescriptor base;
-  std::string rest;         // relative; "." for the folder itself
-  bool no_links = false;    // follow no symbolic link at all
+  std::string rest;       // relative; "." for the folder itself
+  bool no_links = false;  // follow no symbolic link at all
 };
 
 // An opened descriptor, or the errno of the failure. EXDEV (and ELOOP where

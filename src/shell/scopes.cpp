@@ -1,12 +1,12 @@
 #include "shell/scopes.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <deque>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
 #include <regex>
 #include <system_error>
 

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <system_error>
 
-#include "text/utf8.h"
 #include "shell/base64.h"
 #include "shell/launcher.h"
+#include "text/utf8.h"
 
 namespace tallyra {
 namespace {
@@ -136,7 +136,10 @@ Answer read_dir(const ShellRequest& request, const ScopedPath& path) {
     if (type == DT_UNKNOWN) {
       struct stat info {};
       if (::fstatat(::dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
-        type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
+        type = S_ISDIR(info.st_mode)   ? DT_DIR
+               : S_ISREG(info.st_mode) ? DT_REG
+               : S_ISLNK(info.st_mode) ? DT_LNK
+                                       : DT_UNKNOWN;
     }
     entries.push_back({name, type});
   }

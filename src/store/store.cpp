@@ -55,8 +55,8 @@ Result<std::string> printable(const Json& document) {
                  std::to_string(kMaxDocumentBytes >> 20) + " MiB, more than a load reads"};
   }
   if (nests_deeper_than(*text, kMaxJsonDepth)) {
-    return Error{"Failed to serialize storage: the document would nest deeper than " +
-                 std::to_string(kMaxJsonDepth) + " levels, more than a load reads"};
+    return Error{"Failed to serialize storage: the document would nest deeper than " + std::to_string(kMaxJsonDepth) +
+                 " levels, more than a load reads"};
   }
   return text;
 }
@@ -79,8 +79,8 @@ Status keep_unreadable(const fs::path& path, const LoadFailure& failure) {
     return Error{"Failed to write storage: could not keep the unreadable " + path.filename().string() +
                  " aside: " + kept.error()};
   }
-  std::fprintf(stderr, "tallyra: %s could not be read (%s); its bytes are kept in %s\n", path.c_str(),
-               failure.c_str(), kept->c_str());
+  std::fprintf(stderr, "tallyra: %s could not be read (%s); its bytes are kept in %s\n", path.c_str(), failure.c_str(),
+               kept->c_str());
   return ok_status();
 }
 
@@ -141,8 +141,9 @@ Status update_document(std::string_view key, DocumentShape shape, const Document
   if (!text) return Error{text.error()};
   if (failure.empty() && keep_previous.wanted && *keep_previous.wanted && is_plain_file(*path)) {
     auto kept = keep_copy(*path, keep_previous.label);
-    if (!kept) return Error{"Failed to write storage: could not keep the previous " + path->filename().string() +
-                            ": " + kept.error()};
+    if (!kept)
+      return Error{"Failed to write storage: could not keep the previous " + path->filename().string() + ": " +
+                   kept.error()};
     std::fprintf(stderr, "tallyra: %s is replaced; the previous one is kept in %s\n", path->c_str(), kept->c_str());
   }
   return write_locked(*path, failure, *text);

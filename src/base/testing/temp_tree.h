@@ -64,8 +64,10 @@ class TempTree {
         if (fd >= 0) ::close(fd);
       }
     }
-    if (at < 0) ADD_FAILURE() << "cannot build the chain";
-    else ::close(at);
+    if (at < 0)
+      ADD_FAILURE() << "cannot build the chain";
+    else
+      ::close(at);
     return length;
   }
 

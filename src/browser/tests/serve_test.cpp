@@ -70,14 +70,14 @@ TEST_F(BrowserMode, RefusedRequestsRunNothing) {
       {"no token", own_host, 401},
       {"wrong token", own_host + "X-Tallyra-Token: " + std::string(32, '0') + "\r\n", 401},
       {"token in the query only", own_host, 401},
-      {"token in a cookie only", own_host + "Cookie: tallyra_page=" + token + "; tallyra_token=" + token + "\r\n",
-       401},
+      {"token in a cookie only", own_host + "Cookie: tallyra_page=" + token + "; tallyra_token=" + token + "\r\n", 401},
       {"rebound host", "Host: evil.example\r\n" + good_token, 403},
       {"rebound host with our port", "Host: evil.example:" + std::to_string(port) + "\r\n" + good_token, 403},
       {"foreign origin", own_host + good_token + "Origin: http://evil.example\r\n", 403},
   };
   for (const auto& c : cases) {
-    const std::string path = std::string(c.name) == "token in the query only" ? "/api/invoke?token=" + token : "/api/invoke";
+    const std::string path =
+        std::string(c.name) == "token in the query only" ? "/api/invoke?token=" + token : "/api/invoke";
     EXPECT_EQ(post(path, upsert, c.headers).status, c.status) << c.name;
     EXPECT_FALSE(fs::exists(made)) << c.name;
   }

@@ -32,10 +32,10 @@ struct Outcome {
 };
 
 struct Where {
-  std::string cwd;              // empty: the test's own
-  bool out_terminal = false;    // standard output on a pseudo-terminal
-  bool err_terminal = false;    // standard error on a pseudo-terminal
-  std::string out_file;         // standard output into this file instead
+  std::string cwd;            // empty: the test's own
+  bool out_terminal = false;  // standard output on a pseudo-terminal
+  bool err_terminal = false;  // standard error on a pseudo-terminal
+  std::string out_file;       // standard output into this file instead
 };
 
 Where in_folder(std::string cwd) {
@@ -94,15 +94,13 @@ class ScanCli : public ::testing::Test {
       EXPECT_EQ(openpty(&out_master, &out_slave, nullptr, nullptr, nullptr), 0);
       posix_spawn_file_actions_adddup2(&actions, out_slave, STDOUT_FILENO);
     } else {
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0600);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     if (where.err_terminal) {
       EXPECT_EQ(openpty(&err_master, &err_slave, nullptr, nullptr, nullptr), 0);
       posix_spawn_file_actions_adddup2(&actions, err_slave, STDERR_FILENO);
     } else {
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0600);
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     if (!where.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, where.cwd.c_str());
     std::vector<char*> argv{const_cast<char*>(TALLYRA_BINARY)};
@@ -144,33 +142,68 @@ TEST_F(ScanCli, ArgumentCases) {
     std::vector<std::string> out_lacks;
     std::string err;  // exact, or a prefix when it ends in "..."
   } cases[] = {
-      {{"scan", t}, "", 0, {"Language  Files  Blank  Comment  Code  Total\n", "\nC             2      1        1     4      6\n",
-                             "\nPython        1      1        1     2      4\n", "\nTotal         3      2        2     6     10\n"},
-       {"README", "ignored"}, ""},
+      {{"scan", t},
+       "",
+       0,
+       {"Language  Files  Blank  Comment  Code  Total\n", "\nC             2      1        1     4      6\n",
+        "\nPython        1      1        1     2      4\n", "\nTotal         3      2        2     6     10\n"},
+       {"README", "ignored"},
+       ""},
       // PATH defaults to the current folder; the rows are the same.
       {{"scan"}, t, 0, {"\nTotal         3      2        2     6     10\n"}, {}, ""},
       {{"scan", t, "--format", "json"}, "", 0, {"[{\"language\":"}, {"Total"}, ""},
-      {{"scan", "--format=csv", t}, "", 0, {"file,language,blank,comment,code,total\n", "/src/util.c,C,0,0,1,1\n"}, {}, ""},
+      {{"scan", "--format=csv", t},
+       "",
+       0,
+       {"file,language,blank,comment,code,total\n", "/src/util.c,C,0,0,1,1\n"},
+       {},
+       ""},
       {{"scan", t, "--format", "markdown"}, "", 0, {"| Language | Files |", "| **Total** | **3** |"}, {}, ""},
       {{"scan", t, "--by-file"}, "", 0, {"File ", "/src/main.c  C ", "Total ", "3 files"}, {"Files"}, ""},
       {{"scan", t, "--sort", "name"}, "", 0, {"\nC   ", "\nPython  "}, {}, ""},
-      {{"scan", t, "--exclude", "*.py", "--exclude=util.c"}, "", 0,
-       {"\nC             1      1        1     3      5\n", "\nTotal         1 "}, {"Python"}, ""},
+      {{"scan", t, "--exclude", "*.py", "--exclude=util.c"},
+       "",
+       0,
+       {"\nC             1      1        1     3      5\n", "\nTotal         1 "},
+       {"Python"},
+       ""},
       {{"scan", t, "--no-ignore"}, "", 0, {"\nC             3 ", "\nTotal         4 "}, {}, ""},
       // A file is scanned on its own, as the scan command does.
-      {{"scan", t + "/a.py"}, "", 0, {"\nPython        1      1        1     2      4\n", "\nTotal         1 "}, {"\nC "}, ""},
+      {{"scan", t + "/a.py"},
+       "",
+       0,
+       {"\nPython        1      1        1     2      4\n", "\nTotal         1 "},
+       {"\nC "},
+       ""},
       {{"scan", "--", "--by-file"}, t, 1, {}, {}, "tallyra scan: cannot scan --by-file: No such file or directory\n"},
       {{"scan", t + "/\xff"}, "", 1, {}, {}, "tallyra scan: cannot scan a path that is not UTF-8 text\n"},
-      {{"scan", t + "/missing"}, "", 1, {}, {},
+      {{"scan", t + "/missing"},
+       "",
+       1,
+       {},
+       {},
        "tallyra scan: cannot scan " + t + "/missing: No such file or directory\n"},
-      {{"scan", t, "--format", "xml"}, "", 2, {}, {},
+      {{"scan", t, "--format", "xml"},
+       "",
+       2,
+       {},
+       {},
        "tallyra scan: unknown format 'xml' (table, json, csv or markdown) (see tallyra scan --help)\n"},
-      {{"scan", t, "--sort=size"}, "", 2, {}, {},
+      {{"scan", t, "--sort=size"},
+       "",
+       2,
+       {},
+       {},
        "tallyra scan: unknown sort 'size' (code, files, lines or name) (see tallyra scan --help)\n"},
       {{"scan", t, t}, "", 2, {}, {}, "tallyra scan: one path only, but got ..."},
       {{"scan", "--bogus"}, "", 2, {}, {}, "tallyra scan: unknown option '--bogus' (see tallyra scan --help)\n"},
       {{"scan", t, "--exclude"}, "", 2, {}, {}, "tallyra scan: --exclude needs a value (see tallyra scan --help)\n"},
-      {{"scan", t, "--by-file=yes"}, "", 2, {}, {}, "tallyra scan: --by-file takes no value (see tallyra scan --help)\n"},
+      {{"scan", t, "--by-file=yes"},
+       "",
+       2,
+       {},
+       {},
+       "tallyra scan: --by-file takes no value (see tallyra scan --help)\n"},
       {{"scan", "--help"}, "", 0, {"Usage: tallyra scan [PATH] [OPTIONS]\n", "--no-ignore"}, {}, ""},
   };
   for (const auto& c : cases) {
@@ -178,8 +211,10 @@ TEST_F(ScanCli, ArgumentCases) {
     for (const auto& arg : c.args) shown += arg + " ";
     const Outcome result = run(c.args, in_folder(c.cwd));
     EXPECT_EQ(result.code, c.code) << shown << "\n" << result.err;
-    for (const auto& part : c.out_has) EXPECT_NE(result.out.find(part), std::string::npos) << shown << "\n" << result.out;
-    for (const auto& part : c.out_lacks) EXPECT_EQ(result.out.find(part), std::string::npos) << shown << "\n" << result.out;
+    for (const auto& part : c.out_has)
+      EXPECT_NE(result.out.find(part), std::string::npos) << shown << "\n" << result.out;
+    for (const auto& part : c.out_lacks)
+      EXPECT_EQ(result.out.find(part), std::string::npos) << shown << "\n" << result.out;
     if (c.err.ends_with("...")) {
       EXPECT_TRUE(result.err.starts_with(c.err.substr(0, c.err.size() - 3))) << shown << "\n" << result.err;
     } else {
@@ -270,7 +305,8 @@ TEST_F(ScanCli, TableTotalsAreTheAnswersSums) {
     const Outcome table = run({"scan", tree(), extra});
     ASSERT_EQ(table.code, 0) << table.err;
     EXPECT_NE(table.out.find("1,510"), std::string::npos) << table.out;
-    EXPECT_EQ(total_row(table.out), (std::vector<std::uint64_t>{files, blank, comments, lines - comments - blank, lines}))
+    EXPECT_EQ(total_row(table.out),
+              (std::vector<std::uint64_t>{files, blank, comments, lines - comments - blank, lines}))
         << table.out;
   }
   // The biggest language by code comes first.

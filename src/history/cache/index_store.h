@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "history/index/history_index.h"
 #include "history/cache/index_codec.h"
+#include "history/index/history_index.h"
 
 namespace tallyra {
 

@@ -73,8 +73,10 @@ CommitHeader header_of(const git_commit* commit) {
   header.tree = *git_commit_tree_id(commit);
   header.parent_count = git_commit_parentcount(commit);
   if (header.parent_count > 0) {
-    if (const git_oid* parent = git_commit_parent_id(commit, 0)) header.first_parent = *parent;
-    else header.parent_count = 0;
+    if (const git_oid* parent = git_commit_parent_id(commit, 0))
+      header.first_parent = *parent;
+    else
+      header.parent_count = 0;
   }
   header.time = git_commit_time(commit);
   if (const git_signature* author = git_commit_author(commit)) {

@@ -8,10 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "history/git/commit_header.h"
-#include "history/git/history_session.h"
 #include "history/diff/line_changes.h"
 #include "history/diff/tree_lines.h"
+#include "history/git/commit_header.h"
 #include "history/git/history_session.h"
 
 namespace tallyra {

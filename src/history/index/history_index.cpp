@@ -271,9 +271,9 @@ bool HistoryIndex::covers(unsigned parts) const {
   });
 }
 
-Result<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
-                                                const RepositoryState& state, const HistoryIndex* start,
-                                                unsigned parts, const HistoryOptions& options, IndexStats* stats) {
+Result<HistoryIndex> build_history_index(std::string_view path, git_repository* repo, const RepositoryState& state,
+                                         const HistoryIndex* start, unsigned parts, const HistoryOptions& options,
+                                         IndexStats* stats) {
   IndexStats ignored;
   IndexStats& counts = stats ? *stats : ignored;
   const ShallowCommits cut = read_shallow_commits(repo);

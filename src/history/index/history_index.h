@@ -13,10 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "history/git/commit_header.h"
-#include "history/git/history_session.h"
 #include "history/diff/line_changes.h"
 #include "history/diff/tree_lines.h"
+#include "history/git/commit_header.h"
 #include "history/git/history_session.h"
 #include "history/git/repository_state.h"
 
@@ -82,10 +81,9 @@ struct IndexStats {
 // `usable_start`. `path` is what the repository was opened from (worker
 // threads open it again). Fails when the first-parent chain cannot be
 // walked (see `first_parent_ids`) or the call was stopped.
-Result<HistoryIndex> build_history_index(std::string_view path, git_repository* repo,
-                                                const RepositoryState& state, const HistoryIndex* start,
-                                                unsigned parts, const HistoryOptions& options,
-                                                IndexStats* stats = nullptr);
+Result<HistoryIndex> build_history_index(std::string_view path, git_repository* repo, const RepositoryState& state,
+                                         const HistoryIndex* start, unsigned parts, const HistoryOptions& options,
+                                         IndexStats* stats = nullptr);
 
 // `start` cut down to what may be reused for `state` and `parts`: nothing
 // from another repository, no changes where the shallow boundary moved

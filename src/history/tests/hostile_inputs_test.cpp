@@ -15,10 +15,10 @@
 #include <string>
 
 #include "base/json.h"
-#include "history/tests/scratch_repo.h"
+#include "base/testing/child_process.h"
 #include "base/testing/sanitized_build.h"
 #include "base/testing/temp_tree.h"
-#include "base/testing/child_process.h"
+#include "history/tests/scratch_repo.h"
 
 namespace tallyra {
 namespace {
@@ -177,19 +177,17 @@ TEST_F(HostileInputs, MalformedCommitsAreReadAsGitReadsThem) {
     const char* date;
     const char* author;  // the crafted commit's author, as the dashboard names it
   } cases[] = {
-      {"an author without <email>",
-       "author NoMail 1704362400 +0000\ncommitter C <c@example.com> 1704362400 +0000", 1704362400, "2024-01-04",
-       "NoMail"},
+      {"an author without <email>", "author NoMail 1704362400 +0000\ncommitter C <c@example.com> 1704362400 +0000",
+       1704362400, "2024-01-04", "NoMail"},
       {"a date that is not a number",
-       "author A <a@example.com> notadate +0000\ncommitter C <c@example.com> notadate +0000", 0, "1970-01-01",
-       "A"},
+       "author A <a@example.com> notadate +0000\ncommitter C <c@example.com> notadate +0000", 0, "1970-01-01", "A"},
       {"a timestamp past 2^64",
        "author A <a@example.com> 99999999999999999999999 +0000\n"
        "committer C <c@example.com> 99999999999999999999999 +0000",
        0, "1970-01-01", "A"},
       {"a commit in the year 10000",
-       "author A <a@example.com> 253402300800 +0000\ncommitter C <c@example.com> 253402300800 +0000",
-       253402300800, "9999-12-31", "A"},
+       "author A <a@example.com> 253402300800 +0000\ncommitter C <c@example.com> 253402300800 +0000", 253402300800,
+       "9999-12-31", "A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

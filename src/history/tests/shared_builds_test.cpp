@@ -11,11 +11,11 @@
 #include <iterator>
 #include <thread>
 
-#include "history/commands.h"
-#include "history/history_access.h"
 #include "history/cache/index_codec.h"
 #include "history/cache/index_store.h"
+#include "history/commands.h"
 #include "history/git/repository.h"
+#include "history/history_access.h"
 #include "history/tests/awkward_history.h"
 #include "history/tests/scratch_repo.h"
 

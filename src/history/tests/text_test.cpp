@@ -23,8 +23,8 @@ TEST(UtcDate, DaysOfTimestamps) {
       {1704148200, "2024-01-01"},  // 2024-01-02 00:30 at +02:00
       {1704067199, "2023-12-31"},  // last second before 2024
       {951782400, "2000-02-29"},
-      {-62135596800, "0001-01-01"},           // first second of year 1
-      {253402300799, "9999-12-31"},           // last second of year 9999
+      {-62135596800, "0001-01-01"},  // first second of year 1
+      {253402300799, "9999-12-31"},  // last second of year 9999
       // Outside the years 1 to 9999 the date is held at the nearest end, so
       // that later times never show earlier days.
       {-62135596801, "0001-01-01"},

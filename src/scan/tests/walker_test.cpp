@@ -130,10 +130,9 @@ TEST(Walker, WithoutIgnoreFilesEveryFileIsYielded) {
   EXPECT_EQ(walk_set(tree.path("p/src"), WalkOptions{.ignore_files = false, .prune_folder = nullptr}),
             (std::set<std::string>{".ignore", "a.log", "secret.txt", "gen/x.rs", "build/y.rs", "skip/z.rs"}));
   // Pruning on request still applies.
-  EXPECT_EQ(walk_set(tree.path("p/src"), WalkOptions{.ignore_files = false,
-                                                     .prune_folder = [](std::string_view relative) {
-                                                       return relative == "skip";
-                                                     }}),
+  EXPECT_EQ(walk_set(tree.path("p/src"),
+                     WalkOptions{.ignore_files = false,
+                                 .prune_folder = [](std::string_view relative) { return relative == "skip"; }}),
             (std::set<std::string>{".ignore", "a.log", "secret.txt", "gen/x.rs", "build/y.rs"}));
 }
 

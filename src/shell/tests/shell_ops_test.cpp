@@ -345,7 +345,8 @@ TEST_F(ShellOpsTest, AFolderSwappedForALinkNeverLeadsOutside) {
     if (text && *text == "outside") escapes.push_back("fs.read_text read outside");
     if (text && *text == "inside") ++read_inside;
     auto listing = run({{"op", "fs.read_dir"}, {"path", dir / "home/inside"}});
-    if (listing && listing->dump().find("only-outside") != std::string::npos) escapes.push_back("fs.read_dir listed outside");
+    if (listing && listing->dump().find("only-outside") != std::string::npos)
+      escapes.push_back("fs.read_dir listed outside");
     run({{"op", "fs.write_text"}, {"path", dir / "home/inside/w.txt"}, {"contents", "x"}});
     run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/m" + n)}});
     run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/r" + n + "/deeper")}, {"recursive", true}});

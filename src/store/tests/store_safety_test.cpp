@@ -11,9 +11,9 @@
 #include <regex>
 
 #include "base/json.h"
+#include "base/testing/child_process.h"
 #include "store/document_file.h"
 #include "store/store.h"
-#include "base/testing/child_process.h"
 #include "store/tests/store_fixture.h"
 
 namespace tallyra::testing {
@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> kept_copies(const fs::path& folder, const std::string& key) {
   std::map<std::string, std::string> copies;
   if (!fs::is_directory(folder)) return copies;
-  const std::regex name(std::regex_replace(key, std::regex("\\."), "\\.") +
-                        R"(\.json\.damaged-\d{8}-\d{6}(-\d+)?)");
+  const std::regex name(std::regex_replace(key, std::regex("\\."), "\\.") + R"(\.json\.damaged-\d{8}-\d{6}(-\d+)?)");
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string file = entry.path().filename().string();
     if (std::regex_match(file, name)) copies[file] = file_text(entry.path().string());
@@ -60,8 +59,7 @@ TEST_F(DamagedDocument, IsKeptBesideItselfBeforeAWriteReplacesIt) {
   } writers[] = {
       {"local_projects", projects, "upsert_project", R"({"project": {"id": "b"}})", "load_projects", "{}", "[]"},
       {"local_projects", projects, "delete_project", R"({"id": "absent"})", "load_projects", "{}", "[]"},
-      {"local_projects", projects, "set_projects_order", R"({"projects": [{"id": "b"}]})", "load_projects", "{}",
-       "[]"},
+      {"local_projects", projects, "set_projects_order", R"({"projects": [{"id": "b"}]})", "load_projects", "{}", "[]"},
       {"scan_settings", settings, "get_scan_settings", "{}", "", "", ""},
       {"scan_settings", settings, "update_scan_settings", R"({"settings": {}})", "", "", ""},
       {"home_hq_cache", cache, "save_home_hq_cache", R"({"cacheKey": "j", "payload": 2})", "load_home_hq_cache",
@@ -158,12 +156,12 @@ TEST_F(UnloadableSave, IsRefusedWithNothingWritten) {
     const char* probe_args;
     std::string probe_answer;
   } cases[] = {
-      {"local_projects", "upsert_project", R"({"project": {"id": "big", "blob": )" + big + "}}", "load_projects",
+      {"local_projects", "upsert_project", R"({"project": {"id": "big", "blob": )" + big + "}}", "load_projects", "{}",
+       R"([{"id":"old"}])"},
+      {"local_projects", "set_projects_order", R"({"projects": [{"id": "big", "blob": )" + big + "}]}", "load_projects",
        "{}", R"([{"id":"old"}])"},
-      {"local_projects", "set_projects_order", R"({"projects": [{"id": "big", "blob": )" + big + "}]}",
-       "load_projects", "{}", R"([{"id":"old"}])"},
-      {"home_hq_cache", "save_home_hq_cache", R"({"cacheKey": "big", "payload": )" + big + "}",
-       "load_home_hq_cache", R"({"cacheKey": "old"})", "[1]"},
+      {"home_hq_cache", "save_home_hq_cache", R"({"cacheKey": "big", "payload": )" + big + "}", "load_home_hq_cache",
+       R"({"cacheKey": "old"})", "[1]"},
   };
   write_document("local_projects", before);
   write_document("home_hq_cache", R"({"old": [1]})");
@@ -191,16 +189,14 @@ TEST_F(UnloadableSave, DeeperThanALoadReadsIsRefused) {
     std::function<Status()> save;
     bool saved;
   } cases[] = {
-      {"as deep as a load reads", [&] { return save_document("local_projects", DocumentShape::kList, deep); },
-       true},
-      {"one level deeper",
-       [&] { return save_document("local_projects", DocumentShape::kList, Json::array({deep})); }, false},
+      {"as deep as a load reads", [&] { return save_document("local_projects", DocumentShape::kList, deep); }, true},
+      {"one level deeper", [&] { return save_document("local_projects", DocumentShape::kList, Json::array({deep})); },
+       false},
       {"one level deeper through an update",
        [&] {
-         return update_document("local_projects", DocumentShape::kList,
-                                [&](Result<Json>) -> Result<std::optional<Json>> {
-                                  return std::optional<Json>(Json::array({deep}));
-                                });
+         return update_document(
+             "local_projects", DocumentShape::kList,
+             [&](Result<Json>) -> Result<std::optional<Json>> { return std::optional<Json>(Json::array({deep})); });
        },
        false},
   };
@@ -229,8 +225,8 @@ TEST_F(ReadOnlyStore, GetScanSettingsAnswersTheDefaultsUnsaved) {
       {"store folder read-only", true},
       {"configuration folder read-only", false},
   };
-  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   const std::string out = (root_ / "out.txt").string();
   const std::string err = (root_ / "err.txt").string();
   for (const auto& c : cases) {
@@ -241,9 +237,10 @@ TEST_F(ReadOnlyStore, GetScanSettingsAnswersTheDefaultsUnsaved) {
     const fs::path locked = c.store_folder_exists ? config / "tallyra" : config;
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
     const std::string config_variable = "XDG_CONFIG_HOME=" + config.string();
-    std::vector<std::string> argv = {"/usr/bin/env", "-i", config_variable, TALLYRA_BINARY, "invoke",
-                                     "get_scan_settings"};
-    if (geteuid() == 0) argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    std::vector<std::string> argv = {"/usr/bin/env", "-i",     config_variable,
+                                     TALLYRA_BINARY, "invoke", "get_scan_settings"};
+    if (geteuid() == 0)
+      argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     const int status = run_child(argv, {.stdout_path = out, .stderr_path = err});
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << file_text(err);
