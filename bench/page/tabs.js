@@ -11,16 +11,14 @@ export function openTab(app, bench, name, tab, ready, details = "() => ({})") {
     app,
     async (name, tab, ready, details) => {
       const tools = window.__bench;
-      const row = [
-        ...document.querySelectorAll('[data-testid="project-row"]'),
-      ].find((r) => r.textContent.includes(name));
+      const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) =>
+        r.textContent.includes(name),
+      );
       row.click();
       await tools.until(
         () =>
-          document.querySelector('[data-testid="analysis-project-name"]')
-            ?.textContent === name &&
-          document.querySelector('[data-testid="analysis-view"]')?.dataset
-            .hasGit === "true",
+          document.querySelector('[data-testid="analysis-project-name"]')?.textContent === name &&
+          document.querySelector('[data-testid="analysis-view"]')?.dataset.hasGit === "true",
       );
       const started = performance.now();
       document.querySelector(`[data-testid="tab-${tab}"]`).click();
@@ -43,9 +41,7 @@ export function reopenTab(app, bench, tab, ready) {
     async (tab, ready) => {
       const tools = window.__bench;
       document.querySelector('[data-testid="tab-overview"]').click();
-      await tools.until(
-        () => !document.querySelector(`[data-testid="${tab}-tab"]`),
-      );
+      await tools.until(() => !document.querySelector(`[data-testid="${tab}-tab"]`));
       await tools.nextPaint();
       const stop = tools.watchFrames();
       const clicked = performance.now();

@@ -12,38 +12,21 @@
 // scripts/e2e.sh provides the display and the driver (TALLYRA_WEBDRIVER_URL).
 import { Agent } from "node:http";
 import { Builder } from "selenium-webdriver";
-import {
-  mkdtempSync,
-  mkdirSync,
-  writeFileSync,
-  readFileSync,
-  chmodSync,
-  rmSync,
-  existsSync,
-  statSync,
-} from "node:fs";
+import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync, existsSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 
-export const repoRoot = resolve(
-  dirname(fileURLToPath(import.meta.url)),
-  "../..",
-);
-export const binary =
-  process.env.TALLYRA_BINARY ?? join(repoRoot, "build/tallyra");
+export const repoRoot = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+export const binary = process.env.TALLYRA_BINARY ?? join(repoRoot, "build/tallyra");
 export const buildDir = dirname(binary);
-export const artifactsDir =
-  process.env.TALLYRA_ARTIFACTS ?? join(repoRoot, "artifacts/e2e");
+export const artifactsDir = process.env.TALLYRA_ARTIFACTS ?? join(repoRoot, "artifacts/e2e");
 /** scripts/e2e.sh sends the driver's output here; it holds the page's console too. */
 export const driverLog = join(artifactsDir, "webdriver.log");
 
-const driverLogSize = () =>
-  existsSync(driverLog) ? statSync(driverLog).size : 0;
+const driverLogSize = () => (existsSync(driverLog) ? statSync(driverLog).size : 0);
 const driverLogSince = (offset) =>
-  existsSync(driverLog)
-    ? readFileSync(driverLog).subarray(offset).toString("utf8")
-    : "";
+  existsSync(driverLog) ? readFileSync(driverLog).subarray(offset).toString("utf8") : "";
 
 // The web view's processes may still write into the home for a moment after the
 // window closed; removal retries instead of failing on a folder that just filled.
@@ -81,11 +64,7 @@ function shellQuote(text) {
 function writeLauncher(dir, env) {
   const lines = ["#!/bin/sh"];
   for (const [key, value] of Object.entries(env)) {
-    lines.push(
-      value === undefined || value === null
-        ? `unset ${key}`
-        : `export ${key}=${shellQuote(value)}`,
-    );
+    lines.push(value === undefined || value === null ? `unset ${key}` : `export ${key}=${shellQuote(value)}`);
   }
   // The program keeps this shell's process id; note it and the start time.
   lines.push(`echo $$ > ${shellQuote(join(dir, "pid"))}`);
@@ -103,16 +82,9 @@ function writeLauncher(dir, env) {
  * @param {string} [options.dialogAnswer] preset answer of the folder and save dialogs ('' = cancelled)
  * @param {ReturnType<typeof makeHome>} [options.home] reuse a home (e.g. to restart on the same store)
  */
-export async function startApp({
-  env = {},
-  dialogAnswer,
-  home = makeHome(),
-} = {}) {
+export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {}) {
   const serverUrl = process.env.TALLYRA_WEBDRIVER_URL;
-  if (!serverUrl)
-    throw new Error(
-      "TALLYRA_WEBDRIVER_URL is not set: run the tests through scripts/e2e.sh",
-    );
+  if (!serverUrl) throw new Error("TALLYRA_WEBDRIVER_URL is not set: run the tests through scripts/e2e.sh");
   const programEnv = {
     HOME: home.home,
     XDG_CONFIG_HOME: home.configHome,
@@ -155,12 +127,7 @@ export async function startApp({
     driver = await Promise.race([started, timeout]);
     clearTimeout(timer);
     await driver.manage().setTimeouts({ script: 60_000 });
-    await driver.wait(
-      async () =>
-        (await driver.executeScript("return document.readyState")) ===
-        "complete",
-      30_000,
-    );
+    await driver.wait(async () => (await driver.executeScript("return document.readyState")) === "complete", 30_000);
   } catch (error) {
     clearTimeout(timer);
     await driver?.quit().catch(() => {});
@@ -187,8 +154,7 @@ export async function startApp({
     /** The program's process id. */
     pid: () => Number(readFileSync(join(home.root, "pid"), "utf8")),
     /** When the program was started, in milliseconds since the epoch. */
-    launchedAt: () =>
-      Number(readFileSync(join(home.root, "launched-at"), "utf8")) / 1e6,
+    launchedAt: () => Number(readFileSync(join(home.root, "launched-at"), "utf8")) / 1e6,
     invoke: (command, args = {}) => call("invoke", { command, args }),
     /** The page's console lines printed since this session started ("CONSOLE ERROR ..." and so on). */
     consoleLines: () =>

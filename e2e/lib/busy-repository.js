@@ -28,66 +28,18 @@ function randomSource(seed) {
 const SCRIPTS = [
   {
     script: "latin",
-    given: [
-      "Zoë",
-      "José",
-      "Łukasz",
-      "Ærin",
-      "Søren",
-      "Françoise",
-      "Çağrı",
-      "Dvořák",
-      "Ingrid",
-      "Núria",
-      "Ådne",
-    ],
-    family: [
-      "Müller",
-      "Ñúñez",
-      "Øster",
-      "Kovačević",
-      "Żółć",
-      "Brontë",
-      "Giménez",
-      "Sjöberg",
-      "Dąbrowski",
-      "Ólafsson",
-    ],
+    given: ["Zoë", "José", "Łukasz", "Ærin", "Søren", "Françoise", "Çağrı", "Dvořák", "Ingrid", "Núria", "Ådne"],
+    family: ["Müller", "Ñúñez", "Øster", "Kovačević", "Żółć", "Brontë", "Giménez", "Sjöberg", "Dąbrowski", "Ólafsson"],
   },
   {
     script: "cyrillic",
-    given: [
-      "Иван",
-      "Ёлка",
-      "Мария",
-      "Дмитрий",
-      "Олена",
-      "Юрий",
-      "Святослав",
-      "Жанна",
-      "Богдан",
-    ],
-    family: [
-      "Иванова",
-      "Петров",
-      "Шевченко",
-      "Кузнецов",
-      "Соловьёва",
-      "Ковальчук",
-      "Жуков",
-    ],
+    given: ["Иван", "Ёлка", "Мария", "Дмитрий", "Олена", "Юрий", "Святослав", "Жанна", "Богдан"],
+    family: ["Иванова", "Петров", "Шевченко", "Кузнецов", "Соловьёва", "Ковальчук", "Жуков"],
   },
   {
     script: "greek",
     given: ["Αλέξης", "Ελένη", "Γιώργος", "Δήμητρα", "Νίκος", "Σοφία", "Θάνος"],
-    family: [
-      "Παπαδόπουλος",
-      "Οικονόμου",
-      "Γεωργίου",
-      "Νικολάου",
-      "Ιωάννου",
-      "Κωνσταντίνου",
-    ],
+    family: ["Παπαδόπουλος", "Οικονόμου", "Γεωργίου", "Νικολάου", "Ιωάννου", "Κωνσταντίνου"],
   },
   {
     script: "han",
@@ -116,16 +68,10 @@ const SCRIPTS = [
   },
 ];
 
-const BOTS = [
-  "dependabot[bot]",
-  "renovate[bot]",
-  "github-actions[bot]",
-  "pre-commit-ci[bot]",
-];
+const BOTS = ["dependabot[bot]", "renovate[bot]", "github-actions[bot]", "pre-commit-ci[bot]"];
 
 /** The app's contributor key: the trimmed lower-cased email, else the trimmed lower-cased name. */
-export const contributorKey = ({ name, email }) =>
-  email.trim().toLowerCase() || name.trim().toLowerCase() || "unknown";
+export const contributorKey = ({ name, email }) => email.trim().toLowerCase() || name.trim().toLowerCase() || "unknown";
 
 /** Person k: a name in one of the scripts, an email for most, shared or missing for some. */
 function person(k) {
@@ -152,8 +98,7 @@ const LANGUAGES = [
 ];
 
 const textOf = (lang, from, count) =>
-  Array.from({ length: count }, (_, i) => lang.line(from + i)).join("\n") +
-  (count ? "\n" : "");
+  Array.from({ length: count }, (_, i) => lang.line(from + i)).join("\n") + (count ? "\n" : "");
 
 /**
  * Writes the repository into `dir` (branch "main") and describes it.
@@ -162,8 +107,7 @@ const textOf = (lang, from, count) =>
  */
 export function makeBusyRepository(dir, options = {}) {
   const contributorCount = options.contributors ?? 2085;
-  const extraCommits =
-    options.extraCommits ?? Math.min(600, contributorCount * 2);
+  const extraCommits = options.extraCommits ?? Math.min(600, contributorCount * 2);
   const random = randomSource(0x7a11a);
   const pick = (list) => list[Math.floor(random() * list.length)];
 
@@ -179,9 +123,7 @@ export function makeBusyRepository(dir, options = {}) {
   const chunks = [];
   const write = (text) => chunks.push(Buffer.from(text, "utf8"));
   const data = (content) => {
-    const bytes = Buffer.isBuffer(content)
-      ? content
-      : Buffer.from(content, "utf8");
+    const bytes = Buffer.isBuffer(content) ? content : Buffer.from(content, "utf8");
     write(`data ${bytes.length}\n`);
     chunks.push(bytes, Buffer.from("\n"));
   };
@@ -202,15 +144,12 @@ export function makeBusyRepository(dir, options = {}) {
     mark += 1;
     if (branch === "main") firstParentKeys.add(contributorKey(who));
     write(`commit refs/heads/${branch}\nmark :${mark}\n`);
-    write(
-      `author ${signature(who, time)}\ncommitter ${signature(who, time)}\n`,
-    );
+    write(`author ${signature(who, time)}\ncommitter ${signature(who, time)}\n`);
     data(message);
     if (from) write(`from :${from}\n`);
     if (merge) write(`merge :${merge}\n`);
     // Inline data may hold binary bytes: buffers go in as they are.
-    for (const op of ops)
-      chunks.push(Buffer.isBuffer(op) ? op : Buffer.from(op, "utf8"));
+    for (const op of ops) chunks.push(Buffer.isBuffer(op) ? op : Buffer.from(op, "utf8"));
     write("\n");
     return mark;
   }
@@ -218,20 +157,14 @@ export function makeBusyRepository(dir, options = {}) {
   const putText = (path, file) => {
     files.set(path, file);
     const text = textOf(file.lang, file.from, file.count);
-    return (
-      `M 100644 inline ${path}\n` + `data ${Buffer.byteLength(text)}\n${text}\n`
-    );
+    return `M 100644 inline ${path}\n` + `data ${Buffer.byteLength(text)}\n${text}\n`;
   };
   const newTextFile = () => {
     const lang = LANGUAGES[fileSerial % LANGUAGES.length];
     fileSerial += 1;
-    return [
-      `src/${lang.ext}/file${fileSerial}.${lang.ext}`,
-      { lang, from: 0, count: 20 + Math.floor(random() * 60) },
-    ];
+    return [`src/${lang.ext}/file${fileSerial}.${lang.ext}`, { lang, from: 0, count: 20 + Math.floor(random() * 60) }];
   };
-  const textPaths = () =>
-    [...files.keys()].filter((path) => !files.get(path).binary);
+  const textPaths = () => [...files.keys()].filter((path) => !files.get(path).binary);
 
   /** A change whose net lines are positive, zero or negative, as real commits are. */
   function changeOps() {
@@ -265,8 +198,7 @@ export function makeBusyRepository(dir, options = {}) {
     }
     // A binary file, NUL bytes included: no lines either way.
     const bytes = Buffer.alloc(64 + Math.floor(random() * 512));
-    for (let i = 0; i < bytes.length; i += 1)
-      bytes[i] = Math.floor(random() * 256) & (i % 7 ? 0xff : 0);
+    for (let i = 0; i < bytes.length; i += 1) bytes[i] = Math.floor(random() * 256) & (i % 7 ? 0xff : 0);
     const target = `assets/image${Math.floor(random() * 40)}.png`;
     files.set(target, { binary: true });
     return [`M 100644 inline ${target}\ndata ${bytes.length}\n`, bytes, "\n"];
@@ -279,12 +211,7 @@ export function makeBusyRepository(dir, options = {}) {
     const j = Math.floor(random() * (i + 1));
     [order[i], order[j]] = [order[j], order[i]];
   }
-  const authors = [
-    ...order,
-    ...Array.from({ length: extraCommits }, () =>
-      Math.floor(random() ** 3 * people.length),
-    ),
-  ];
+  const authors = [...order, ...Array.from({ length: extraCommits }, () => Math.floor(random() ** 3 * people.length))];
 
   let mergeSerial = 0;
   for (const [n, index] of authors.entries()) {
@@ -317,37 +244,21 @@ export function makeBusyRepository(dir, options = {}) {
         branch,
         people[(index + 1) % people.length],
         `Start ${branch}`,
-        [
-          `M 100644 inline ${topicFile}\ndata ${Buffer.byteLength(topicText)}\n${topicText}\n`,
-        ],
+        [`M 100644 inline ${topicFile}\ndata ${Buffer.byteLength(topicText)}\n${topicText}\n`],
         { from: lastMain },
       );
-      tip = commit(
-        branch,
-        people[(index + 2) % people.length],
-        `Polish ${branch}`,
-        [],
-        { from: tip },
-      );
+      tip = commit(branch, people[(index + 2) % people.length], `Polish ${branch}`, [], { from: tip });
       lastMain = commit(
         "main",
         who,
         `Merge ${branch}`,
-        [
-          `M 100644 inline ${topicFile}\ndata ${Buffer.byteLength(topicText)}\n${topicText}\n`,
-        ],
+        [`M 100644 inline ${topicFile}\ndata ${Buffer.byteLength(topicText)}\n${topicText}\n`],
         { from: lastMain, merge: tip },
       );
       firstParent += 1;
       continue;
     }
-    lastMain = commit(
-      "main",
-      who,
-      `Change ${n + 1}`,
-      changeOps(),
-      lastMain ? { from: lastMain } : {},
-    );
+    lastMain = commit("main", who, `Change ${n + 1}`, changeOps(), lastMain ? { from: lastMain } : {});
     firstParent += 1;
   }
 

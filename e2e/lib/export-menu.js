@@ -3,8 +3,7 @@
 import { byTestId, element, rowElement, textOf, waitFor } from "./frame.js";
 
 /** The page's "Export successful" and "Export failed: ..." console lines so far. */
-export const exportLines = (app) =>
-  app.consoleLines().filter((line) => /Export (successful|failed:)/.test(line));
+export const exportLines = (app) => app.consoleLines().filter((line) => /Export (successful|failed:)/.test(line));
 
 /** Opens a saved project and waits for its analysis with the export button. */
 export async function openProject(app, id, name, hasGit) {
@@ -18,9 +17,7 @@ export async function openProject(app, id, name, hasGit) {
     app.driver,
     async () =>
       (await app.driver.findElements(byTestId(`analysis-view`))).length > 0 &&
-      (await (
-        await element(app.driver, "analysis-view")
-      ).getAttribute("data-has-git")) === String(hasGit),
+      (await (await element(app.driver, "analysis-view")).getAttribute("data-has-git")) === String(hasGit),
     `git history ${hasGit ? "found" : "absent"}`,
   );
 }
@@ -33,8 +30,7 @@ export const menuItems = (app) =>
 
 /** Opens the menu (unless open) and chooses the format. */
 export async function chooseFormat(app, id, screenshot) {
-  if (!(await menuItems(app)))
-    await (await element(app.driver, "export-button")).click();
+  if (!(await menuItems(app))) await (await element(app.driver, "export-button")).click();
   await element(app.driver, "export-menu");
   if (screenshot) await app.screenshot(screenshot);
   await (await element(app.driver, `export-option-${id}`)).click();
@@ -44,12 +40,7 @@ export async function chooseFormat(app, id, screenshot) {
 export async function exportThroughMenu(app, id, screenshot, timeout = 30_000) {
   const before = exportLines(app).length;
   await chooseFormat(app, id, screenshot);
-  await waitFor(
-    app.driver,
-    async () => exportLines(app).length > before,
-    `the ${id} export's console line`,
-    timeout,
-  );
+  await waitFor(app.driver, async () => exportLines(app).length > before, `the ${id} export's console line`, timeout);
   await waitFor(
     app.driver,
     async () => await (await element(app.driver, "export-button")).isEnabled(),

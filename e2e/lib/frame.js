@@ -12,21 +12,12 @@ export const byTestId = (id) => By.css(`[data-testid="${id}"]`);
 
 /** Waits until `condition()` gives something truthy and returns it. */
 export async function waitFor(driver, condition, message, timeout = 10_000) {
-  return driver.wait(
-    async () => (await condition()) || false,
-    timeout,
-    message,
-  );
+  return driver.wait(async () => (await condition()) || false, timeout, message);
 }
 
 /** Waits for the element with the test id to be in the page and returns it. */
 export async function element(driver, id, timeout = 10_000) {
-  return waitFor(
-    driver,
-    async () => (await driver.findElements(byTestId(id)))[0],
-    `no element ${id}`,
-    timeout,
-  );
+  return waitFor(driver, async () => (await driver.findElements(byTestId(id)))[0], `no element ${id}`, timeout);
 }
 
 /** Starts the program (see startApp) and waits until the page shows its frame. */
@@ -41,8 +32,7 @@ export async function startFrame(options) {
   return app;
 }
 
-export const isPresent = async (driver, id) =>
-  (await driver.findElements(byTestId(id))).length > 0;
+export const isPresent = async (driver, id) => (await driver.findElements(byTestId(id))).length > 0;
 
 /**
  * The text of the first element with the test id, or null when there is none.
@@ -81,8 +71,7 @@ export const projectRows = (driver) =>
       active: row.dataset.active === 'true',
     }));`);
 
-export const rowIds = async (driver) =>
-  (await projectRows(driver)).map((row) => row.id);
+export const rowIds = async (driver) => (await projectRows(driver)).map((row) => row.id);
 
 /** Waits until the sidebar lists exactly these project ids, in this order. */
 export async function waitForRowIds(driver, ids, message = "project rows") {
@@ -136,10 +125,8 @@ export function keysFor(text) {
   });
 }
 
-export const rowSelector = (id) =>
-  `[data-testid="project-row"][data-project-id="${id}"]`;
-export const rowElement = (driver, id) =>
-  driver.findElement(By.css(rowSelector(id)));
+export const rowSelector = (id) => `[data-testid="project-row"][data-project-id="${id}"]`;
+export const rowElement = (driver, id) => driver.findElement(By.css(rowSelector(id)));
 
 /** Reloads the page and waits for the frame to be back with its saved projects loaded. */
 export async function reload(driver, ids) {
@@ -150,9 +137,8 @@ export async function reload(driver, ids) {
   await waitFor(
     driver,
     async () =>
-      !(await driver.executeScript(
-        "return window.__tallyraBeforeReload === true",
-      )) && (await frameState(driver)) !== null,
+      !(await driver.executeScript("return window.__tallyraBeforeReload === true")) &&
+      (await frameState(driver)) !== null,
     "the frame after a reload",
   );
   if (ids) await waitForRowIds(driver, ids, "rows after a reload");
@@ -160,8 +146,7 @@ export async function reload(driver, ids) {
 
 /** Saves projects straight through the store commands, in this order, and shows them. */
 export async function seedProjects(app, projects) {
-  for (const project of projects)
-    await app.invoke("upsert_project", { project });
+  for (const project of projects) await app.invoke("upsert_project", { project });
   await app.invoke("set_projects_order", { projects });
   await reload(
     app.driver,
@@ -217,11 +202,7 @@ export async function dragRow(driver, id, over, release = "row") {
     await driver.sleep(20);
     pointer("move", x + 2, y + step);
   }
-  await waitFor(
-    driver,
-    async () => (await rowStyle(driver, id)).opacity === "0.45",
-    `the drag of ${id} starts`,
-  );
+  await waitFor(driver, async () => (await rowStyle(driver, id)).opacity === "0.45", `the drag of ${id} starts`);
   for (const target of over) {
     const [tx, ty] = await rowCentre(driver, target);
     // GTK drops a drag's motion that comes while it still waits for the page's
@@ -249,9 +230,7 @@ export async function dragRow(driver, id, over, release = "row") {
   // The drag state is cleared when the drag ends, however it ended.
   await waitFor(
     driver,
-    async () =>
-      (await rowStyle(driver, id).catch(() => ({ opacity: "1" }))).opacity ===
-      "1",
+    async () => (await rowStyle(driver, id).catch(() => ({ opacity: "1" }))).opacity === "1",
     `the drag of ${id} ends`,
   );
 }

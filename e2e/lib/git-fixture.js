@@ -35,23 +35,14 @@ export function makeRepository(dir, commits) {
     }
     git(["add", "-A"]);
     const { name, email } = commit.author;
-    git(
-      [
-        "commit",
-        "-q",
-        "--allow-empty",
-        "-m",
-        commit.message ?? `change ${i + 1}`,
-      ],
-      {
-        GIT_AUTHOR_NAME: name,
-        GIT_AUTHOR_EMAIL: email,
-        GIT_AUTHOR_DATE: commit.date,
-        GIT_COMMITTER_NAME: name,
-        GIT_COMMITTER_EMAIL: email || "nobody@example.com",
-        GIT_COMMITTER_DATE: commit.date,
-      },
-    );
+    git(["commit", "-q", "--allow-empty", "-m", commit.message ?? `change ${i + 1}`], {
+      GIT_AUTHOR_NAME: name,
+      GIT_AUTHOR_EMAIL: email,
+      GIT_AUTHOR_DATE: commit.date,
+      GIT_COMMITTER_NAME: name,
+      GIT_COMMITTER_EMAIL: email || "nobody@example.com",
+      GIT_COMMITTER_DATE: commit.date,
+    });
   }
   return dir;
 }

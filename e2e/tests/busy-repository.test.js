@@ -6,13 +6,7 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import {
-  copyFileSync,
-  mkdirSync,
-  readFileSync,
-  rmSync,
-  writeFileSync,
-} from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { artifactsDir, makeHome } from "../lib/app.js";
 import { makeBusyRepository } from "../lib/busy-repository.js";
@@ -45,8 +39,7 @@ function csvRecords(text) {
       else field += ch;
     } else if (ch === '"') quoted = true;
     else if (ch === ",") (record.push(field), (field = ""));
-    else if (ch === "\n")
-      (record.push(field), records.push(record), (record = []), (field = ""));
+    else if (ch === "\n") (record.push(field), records.push(record), (record = []), (field = ""));
     else field += ch;
   }
   record.push(field);
@@ -122,10 +115,7 @@ describe("a busy repository", () => {
     });
     assert.ok(pie > 0.85, `the languages pie covers ${pie} of its circle`);
     const bars = await paintedShare(app.driver, "code-distribution-chart");
-    assert.ok(
-      bars > 0.01,
-      `the distribution bars paint ${bars} of their chart`,
-    );
+    assert.ok(bars > 0.01, `the distribution bars paint ${bars} of their chart`);
   });
 
   test("the evolution tab paints the lines of code and the weekly changes", async () => {
@@ -150,10 +140,7 @@ describe("a busy repository", () => {
       cy: 0.45,
       r: 82,
     });
-    assert.ok(
-      ring > 0.75,
-      `the contributors ring covers ${ring} of its circle`,
-    );
+    assert.ok(ring > 0.75, `the contributors ring covers ${ring} of its circle`);
     const rows = await app.driver.executeScript(
       `return document.querySelectorAll('[data-testid="contributor-row"]').length`,
     );
@@ -174,16 +161,11 @@ describe("a busy repository", () => {
   }
 
   test("the raw exports hold every contributor: JSON, CSV, SQL and XML", async () => {
-    const json = JSON.parse(
-      readFileSync(await exported("raw-json", "busy.json"), "utf8"),
-    );
+    const json = JSON.parse(readFileSync(await exported("raw-json", "busy.json"), "utf8"));
     assert.equal(json.contributors.length, big.contributors);
 
     const csv = readFileSync(await exported("raw-csv", "busy.csv"), "utf8");
-    const section = csv.slice(
-      csv.indexOf("### SHEET: Contributors\n") +
-        "### SHEET: Contributors\n".length,
-    );
+    const section = csv.slice(csv.indexOf("### SHEET: Contributors\n") + "### SHEET: Contributors\n".length);
     const records = csvRecords(section);
     assert.equal(
       records[0].join(","),
@@ -193,18 +175,11 @@ describe("a busy repository", () => {
     assert.equal(records.length - 1, big.contributors);
 
     const sql = await exported("raw-sql", "busy.sql");
-    const count = run("sqlite3", [
-      ":memory:",
-      `.read ${sql}`,
-      "SELECT COUNT(*) FROM contributors;",
-    ]).trim();
+    const count = run("sqlite3", [":memory:", `.read ${sql}`, "SELECT COUNT(*) FROM contributors;"]).trim();
     assert.equal(Number(count), big.contributors);
 
     const xml = await exported("raw-xml", "busy.xml");
-    assert.equal(
-      Number(run("xmllint", ["--xpath", "count(//contributor)", xml])),
-      big.contributors,
-    );
+    assert.equal(Number(run("xmllint", ["--xpath", "count(//contributor)", xml])), big.contributors);
   });
 
   test("the reports hold every contributor: HTML, Markdown and LaTeX compiled by pdflatex", async () => {
@@ -230,14 +205,9 @@ describe("a busy repository", () => {
       readFileSync(html, "utf8"),
     );
     await app.screenshot("busy-report-html");
-    await app.driver.executeScript(
-      `document.getElementById('report-preview').remove()`,
-    );
+    await app.driver.executeScript(`document.getElementById('report-preview').remove()`);
 
-    const markdown = readFileSync(
-      await exported("visual-markdown", "busy.md"),
-      "utf8",
-    ).split("\n");
+    const markdown = readFileSync(await exported("visual-markdown", "busy.md"), "utf8").split("\n");
     const header = markdown.indexOf(
       "| Contributor | Commits | Commit % | Lines | Line % | Lines/commit | First commit | Last commit |",
     );
@@ -245,15 +215,11 @@ describe("a busy repository", () => {
     assert.equal(markdown.length - header - 2, big.contributors);
 
     const tex = await exported("visual-latex", "busy.tex");
-    const compiled = spawnSync(
-      "pdflatex",
-      ["-interaction=nonstopmode", "-halt-on-error", "busy.tex"],
-      {
-        cwd: work,
-        encoding: "utf8",
-        maxBuffer: 1 << 28,
-      },
-    );
+    const compiled = spawnSync("pdflatex", ["-interaction=nonstopmode", "-halt-on-error", "busy.tex"], {
+      cwd: work,
+      encoding: "utf8",
+      maxBuffer: 1 << 28,
+    });
     assert.equal(compiled.status, 0, compiled.stdout.slice(-3000));
     const lines = readFileSync(tex, "utf8").split("\n");
     const from = lines.indexOf("\\subsubsection*{Contributors Table}");
@@ -272,24 +238,9 @@ describe("a busy repository", () => {
     const started = Date.now();
     const pdf = await exported("visual-pdf", "small.pdf");
     const seconds = (Date.now() - started) / 1000;
-    console.log(
-      `PDF of ${small.contributors} contributors: ${seconds.toFixed(1)} s`,
-    );
-    assert.match(
-      run("pdfinfo", [pdf]),
-      /Page size:\s+595\.28 x 841\.89 pts \(A4\)/,
-    );
-    run("pdftoppm", [
-      "-png",
-      "-r",
-      "60",
-      "-f",
-      "1",
-      "-l",
-      "3",
-      pdf,
-      join(artifactsDir, "busy-pdf-page"),
-    ]);
+    console.log(`PDF of ${small.contributors} contributors: ${seconds.toFixed(1)} s`);
+    assert.match(run("pdfinfo", [pdf]), /Page size:\s+595\.28 x 841\.89 pts \(A4\)/);
+    run("pdftoppm", ["-png", "-r", "60", "-f", "1", "-l", "3", pdf, join(artifactsDir, "busy-pdf-page")]);
     writeFileSync(join(work, "done"), "");
   });
 });

@@ -15,18 +15,12 @@ const HOVERS = 24;
 // In the page: the contributors tab with its ring drawn and its table filled.
 const contributorsReady = () => {
   const ring = document.querySelector('[data-testid="contributors-ring"]');
-  return (
-    !!ring &&
-    ring.dataset.rendered === "true" &&
-    !!document.querySelector('[data-testid="contributor-row"]')
-  );
+  return !!ring && ring.dataset.rendered === "true" && !!document.querySelector('[data-testid="contributor-row"]');
 };
 
 const tableRows = () => ({
   rows: document.querySelectorAll('[data-testid="contributor-row"]').length,
-  slices: Number(
-    document.querySelector('[data-testid="contributors-ring"]').dataset.slices,
-  ),
+  slices: Number(document.querySelector('[data-testid="contributors-ring"]').dataset.slices),
 });
 
 /** Moves the mouse around the ring (radius between the inner 55 and outer 110 px); each move → tooltip painted. */
@@ -38,14 +32,9 @@ function hovers(app, bench, count) {
       const box = document.querySelector('[data-testid="contributors-ring"]');
       const canvas = box.querySelector("canvas");
       const rect = canvas.getBoundingClientRect();
-      const [cx, cy] = [
-        rect.left + rect.width * 0.5,
-        rect.top + rect.height * 0.45,
-      ];
+      const [cx, cy] = [rect.left + rect.width * 0.5, rect.top + rect.height * 0.45];
       const tooltipText = () =>
-        box.children[1] && box.children[1].style.display !== "none"
-          ? box.children[1].textContent
-          : "";
+        box.children[1] && box.children[1].style.display !== "none" ? box.children[1].textContent : "";
       const times = [];
       let angle = 0;
       for (let i = 0; i < count; i++) {
@@ -73,12 +62,8 @@ function hovers(app, bench, count) {
 }
 
 export async function run(bench) {
-  const big = await bench.cachedFolder(`busy-${BIG}`, (dir) =>
-    makeBusyRepository(dir, { contributors: BIG }),
-  );
-  const small = await bench.cachedFolder(`busy-${SMALL}`, (dir) =>
-    makeBusyRepository(dir, { contributors: SMALL }),
-  );
+  const big = await bench.cachedFolder(`busy-${BIG}`, (dir) => makeBusyRepository(dir, { contributors: BIG }));
+  const small = await bench.cachedFolder(`busy-${SMALL}`, (dir) => makeBusyRepository(dir, { contributors: SMALL }));
   const app = await bench.startPage({
     projects: [
       { name: "Busy project", path: big },
@@ -89,18 +74,10 @@ export async function run(bench) {
   try {
     const measure = async (name) => {
       const ready = contributorsReady.toString();
-      const first = await openTab(
-        app,
-        bench,
-        name,
-        "contributors",
-        ready,
-        tableRows.toString(),
-      );
+      const first = await openTab(app, bench, name, "contributors", ready, tableRows.toString());
       await bench.steadyFrames(app);
       const rounds = [];
-      for (let i = 0; i < ROUNDS; i++)
-        rounds.push(await reopenTab(app, bench, "contributors", ready));
+      for (let i = 0; i < ROUNDS; i++) rounds.push(await reopenTab(app, bench, "contributors", ready));
       await bench.steadyFrames(app);
       const hover = await hovers(app, bench, HOVERS);
       return {

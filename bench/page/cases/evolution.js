@@ -44,17 +44,8 @@ function buildLongHistory(dir) {
 /** The first `SHORT` first-parent commits of the long history, sharing its objects. */
 function buildShortHistory(dir, long) {
   git(dir, "init", "-q", "--bare");
-  writeFileSync(
-    join(dir, "objects/info/alternates"),
-    `${join(long, "objects")}\n`,
-  );
-  const head = git(
-    long,
-    "rev-list",
-    "--first-parent",
-    "--reverse",
-    "main",
-  ).split("\n")[SHORT - 1];
+  writeFileSync(join(dir, "objects/info/alternates"), `${join(long, "objects")}\n`);
+  const head = git(long, "rev-list", "--first-parent", "--reverse", "main").split("\n")[SHORT - 1];
   writeFileSync(join(dir, "HEAD"), `${head}\n`);
 }
 
@@ -62,17 +53,13 @@ function buildShortHistory(dir, long) {
 const evolutionReady = () => {
   const content = document.querySelector('[data-testid="evolution-content"]');
   if (!content) return false;
-  const charts = ["loc-chart", "diff-chart"].map((id) =>
-    content.querySelector(`[data-testid="${id}"]`),
-  );
+  const charts = ["loc-chart", "diff-chart"].map((id) => content.querySelector(`[data-testid="${id}"]`));
   return charts.every((chart) => chart && chart.dataset.rendered === "true");
 };
 
 /** The points the lines-of-code chart draws for a language. */
 const drawnPoints = () => ({
-  points: Number(
-    document.querySelector('[data-testid="loc-chart"]').dataset.drawnPoints,
-  ),
+  points: Number(document.querySelector('[data-testid="loc-chart"]').dataset.drawnPoints),
 });
 
 /** Moves the mouse across the lines-of-code chart; each move → tooltip changed and painted. */
@@ -85,9 +72,7 @@ function hovers(app, bench, count) {
       const canvas = box.querySelector("canvas");
       const rect = canvas.getBoundingClientRect();
       const tooltipText = () =>
-        box.children[1] && box.children[1].style.display !== "none"
-          ? box.children[1].textContent
-          : "";
+        box.children[1] && box.children[1].style.display !== "none" ? box.children[1].textContent : "";
       const times = [];
       for (let i = 0; i < count; i++) {
         const x = rect.left + 80 + ((rect.width - 160) * i) / (count - 1);
@@ -100,10 +85,7 @@ function hovers(app, bench, count) {
             bubbles: true,
           }),
         );
-        await tools.until(
-          () => tooltipText() !== before && tooltipText() !== "",
-          10_000,
-        );
+        await tools.until(() => tooltipText() !== before && tooltipText() !== "", 10_000);
         times.push((await tools.nextPaint()) - started);
       }
       return times;
@@ -118,9 +100,7 @@ function textChanges(app, bench, count) {
     app,
     async (count) => {
       const tools = window.__bench;
-      const title = document.querySelector(
-        '[data-testid="loc-evolution-title"]',
-      );
+      const title = document.querySelector('[data-testid="loc-evolution-title"]');
       const text = title.textContent;
       const times = [];
       for (let i = 0; i < count; i++) {
@@ -137,13 +117,9 @@ function textChanges(app, bench, count) {
 }
 
 export async function run(bench) {
-  const long = await bench.cachedFolder(
-    `history-${COMMITS}-wide.git`,
-    buildLongHistory,
-  );
-  const short = await bench.cachedFolder(
-    `history-${COMMITS}-wide-first-${SHORT}.git`,
-    (dir) => buildShortHistory(dir, long),
+  const long = await bench.cachedFolder(`history-${COMMITS}-wide.git`, buildLongHistory);
+  const short = await bench.cachedFolder(`history-${COMMITS}-wide-first-${SHORT}.git`, (dir) =>
+    buildShortHistory(dir, long),
   );
   const app = await bench.startPage({
     projects: [
@@ -155,20 +131,10 @@ export async function run(bench) {
   await app.driver.manage().setTimeouts({ script: 900_000 });
   try {
     const measure = async (name) => {
-      const first = await openTab(
-        app,
-        bench,
-        name,
-        "evolution",
-        evolutionReady.toString(),
-        drawnPoints.toString(),
-      );
+      const first = await openTab(app, bench, name, "evolution", evolutionReady.toString(), drawnPoints.toString());
       await bench.steadyFrames(app);
       const rounds = [];
-      for (let i = 0; i < ROUNDS; i++)
-        rounds.push(
-          await reopenTab(app, bench, "evolution", evolutionReady.toString()),
-        );
+      for (let i = 0; i < ROUNDS; i++) rounds.push(await reopenTab(app, bench, "evolution", evolutionReady.toString()));
       await bench.steadyFrames(app);
       const hover = await hovers(app, bench, HOVERS);
       const floor = await textChanges(app, bench, HOVERS);

@@ -6,13 +6,7 @@
 // rows for the text, Node writing the same bytes for the write.
 // Environment: ROUNDS (exports per format; default 3).
 import { execFileSync } from "node:child_process";
-import {
-  mkdirSync,
-  readFileSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { writeProject } from "./overview.js";
@@ -40,11 +34,7 @@ export function writeRepository(root) {
   git(["init", "-q", "-b", "main"]);
   const stream = execFileSync(
     "python3",
-    [
-      join(import.meta.dirname, "../../git_history_gen.py"),
-      String(COMMITS),
-      String(HISTORY_FILES),
-    ],
+    [join(import.meta.dirname, "../../git_history_gen.py"), String(COMMITS), String(HISTORY_FILES)],
     { maxBuffer: 1 << 30 },
   );
   git(["fast-import", "--quiet"], stream);
@@ -55,19 +45,16 @@ export const openProject = (app, bench, name) =>
   bench.inPage(
     app,
     async (name) => {
-      const row = [
-        ...document.querySelectorAll('[data-testid="project-row"]'),
-      ].find((r) => r.textContent.includes(name));
+      const row = [...document.querySelectorAll('[data-testid="project-row"]')].find((r) =>
+        r.textContent.includes(name),
+      );
       row.click();
       await window.__bench.until(() => {
         const view = document.querySelector('[data-testid="analysis-view"]');
         return (
           view?.dataset.hasGit === "true" &&
-          document.querySelector('[data-testid="analysis-project-name"]')
-            ?.textContent === name &&
-          document.querySelector(
-            '[data-testid="overview-tab"][data-catalog="loaded"]',
-          )
+          document.querySelector('[data-testid="analysis-project-name"]')?.textContent === name &&
+          document.querySelector('[data-testid="overview-tab"][data-catalog="loaded"]')
         );
       });
     },
@@ -81,12 +68,9 @@ export const exportOnce = (app, bench, format, measures) =>
     async (format, measures) => {
       const tools = window.__bench;
       performance.clearMeasures();
-      const button = () =>
-        document.querySelector('[data-testid="export-button"]');
+      const button = () => document.querySelector('[data-testid="export-button"]');
       button().click();
-      await tools.until(() =>
-        document.querySelector(`[data-testid="export-option-${format}"]`),
-      );
+      await tools.until(() => document.querySelector(`[data-testid="export-option-${format}"]`));
       const stop = tools.watchFrames();
       const started = performance.now();
       document.querySelector(`[data-testid="export-option-${format}"]`).click();
@@ -115,32 +99,21 @@ const stringifyReference = (app, bench, path) =>
     app,
     async (path) => {
       const call = async (command) =>
-        JSON.parse(
-          await window.webkit.messageHandlers.invoke.postMessage(
-            JSON.stringify({ command, args: { path } }),
-          ),
-        );
+        JSON.parse(await window.webkit.messageHandlers.invoke.postMessage(JSON.stringify({ command, args: { path } })));
       const [files, commits, dashboard] = await Promise.all([
         call("scan_directory"),
         call("get_commit_activity"),
         call("get_contributors_dashboard_data"),
       ]);
       const started = performance.now();
-      const text = JSON.stringify(
-        { files, commits, contributors: dashboard.contributors },
-        null,
-        2,
-      );
+      const text = JSON.stringify({ files, commits, contributors: dashboard.contributors }, null, 2);
       return { ms: performance.now() - started, length: text.length };
     },
     path,
   );
 
 export async function run(bench) {
-  const folder = await bench.cachedFolder(
-    `export-${FILES}-${COMMITS}`,
-    writeRepository,
-  );
+  const folder = await bench.cachedFolder(`export-${FILES}-${COMMITS}`, writeRepository);
   const out = join(tmpdir(), `tallyra-export-bench-${process.pid}`);
   mkdirSync(out, { recursive: true });
   const output = join(out, "export.out");
@@ -169,9 +142,7 @@ export async function run(bench) {
       const started = performance.now();
       writeFileSync(join(out, "node.out"), bytes);
       const nodeWrite = performance.now() - started;
-      notes.push(
-        `${format}: ${(statSync(output).size / 1048576).toFixed(1)} MB`,
-      );
+      notes.push(`${format}: ${(statSync(output).size / 1048576).toFixed(1)} MB`);
       rows.push(
         {
           name: `${format}: click -> file written (with the git answers)`,

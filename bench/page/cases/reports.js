@@ -5,24 +5,10 @@
 // rasterising, pages) and the web process's peak memory (reference: a blank page
 // canvas drawn and JPEG-encoded once per page, the floor of the page work).
 // Environment: ROUNDS (exports per format; default 3), BENCH_DATA.
-import {
-  readFileSync,
-  readdirSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-  mkdirSync,
-} from "node:fs";
+import { readFileSync, readdirSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import {
-  COMMITS,
-  FILES,
-  MEASURES,
-  exportOnce,
-  openProject,
-  writeRepository,
-} from "./export.js";
+import { COMMITS, FILES, MEASURES, exportOnce, openProject, writeRepository } from "./export.js";
 
 const ROUNDS = Number(process.env.ROUNDS ?? 3);
 const TEXT_FORMATS = ["visual-html", "visual-markdown", "visual-latex"];
@@ -43,10 +29,7 @@ function webProcesses(rootPid) {
   const found = [];
   const visit = (pid) => {
     try {
-      if (
-        readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces")
-      )
-        found.push(pid);
+      if (readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces")) found.push(pid);
     } catch {}
     for (const child of children.get(pid) ?? []) visit(child);
   };
@@ -55,14 +38,8 @@ function webProcesses(rootPid) {
 }
 
 /** Peak resident memory (MB) since the last reset; writing 5 to clear_refs resets it. */
-const peakMb = (pid) =>
-  Number(
-    /VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1],
-  ) / 1024;
-const residentMb = (pid) =>
-  Number(
-    /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1],
-  ) / 1024;
+const peakMb = (pid) => Number(/VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1]) / 1024;
+const residentMb = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, "utf8"))[1]) / 1024;
 
 /** In the page: the PDF through the menu; total time, the PDF's making and the layout it rasterised. */
 const pdfOnce = (app, bench, measure) =>
@@ -71,17 +48,12 @@ const pdfOnce = (app, bench, measure) =>
     async (measure) => {
       const tools = window.__bench;
       performance.clearMeasures();
-      const button = () =>
-        document.querySelector('[data-testid="export-button"]');
+      const button = () => document.querySelector('[data-testid="export-button"]');
       button().click();
-      await tools.until(() =>
-        document.querySelector('[data-testid="export-option-visual-pdf"]'),
-      );
+      await tools.until(() => document.querySelector('[data-testid="export-option-visual-pdf"]'));
       const stop = tools.watchFrames();
       const started = performance.now();
-      document
-        .querySelector('[data-testid="export-option-visual-pdf"]')
-        .click();
+      document.querySelector('[data-testid="export-option-visual-pdf"]').click();
       await tools.until(() => button().dataset.busy === "true");
       await tools.until(() => button().dataset.busy === "false", 1_800_000);
       const total = performance.now() - started;
@@ -107,9 +79,7 @@ const pageFloor = (app, bench, pages) =>
         context.fillRect(0, 0, canvas.width, canvas.height);
         context.fillStyle = "#2563eb";
         context.fillRect(100, 100, 3400, 200);
-        await new Promise((resolve) =>
-          canvas.toBlob(resolve, "image/jpeg", 0.95),
-        );
+        await new Promise((resolve) => canvas.toBlob(resolve, "image/jpeg", 0.95));
         canvas.width = canvas.height = 0;
       }
       return performance.now() - started;
@@ -123,11 +93,7 @@ const figuresReference = (app, bench, path) =>
     app,
     async (path) => {
       const call = async (command) =>
-        JSON.parse(
-          await window.webkit.messageHandlers.invoke.postMessage(
-            JSON.stringify({ command, args: { path } }),
-          ),
-        );
+        JSON.parse(await window.webkit.messageHandlers.invoke.postMessage(JSON.stringify({ command, args: { path } })));
       const [commits, dashboard] = await Promise.all([
         call("get_commit_activity"),
         call("get_contributors_dashboard_data"),
@@ -140,10 +106,7 @@ const figuresReference = (app, bench, path) =>
   );
 
 export async function run(bench) {
-  const folder = await bench.cachedFolder(
-    `export-${FILES}-${COMMITS}`,
-    writeRepository,
-  );
+  const folder = await bench.cachedFolder(`export-${FILES}-${COMMITS}`, writeRepository);
   const out = join(tmpdir(), `tallyra-reports-bench-${process.pid}`);
   mkdirSync(out, { recursive: true });
   const output = join(out, "report.out");
@@ -166,9 +129,7 @@ export async function run(bench) {
         runs.push(await exportOnce(app, bench, format, MEASURES));
       }
       const m = (key) => bench.median(runs.map((r) => r[key]));
-      notes.push(
-        `${format}: ${(statSync(output).size / 1048576).toFixed(1)} MB`,
-      );
+      notes.push(`${format}: ${(statSync(output).size / 1048576).toFixed(1)} MB`);
       rows.push(
         {
           name: `${format}: click -> file written (with the git answers)`,
