@@ -5,6 +5,7 @@
 
 #include "history/git/fingerprint.h"
 #include "history/index/index_contributors.h"
+#include "languages/catalog.h"
 
 namespace tallyra {
 namespace {
