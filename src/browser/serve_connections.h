@@ -46,7 +46,7 @@ class ServeConnections {
 
   static void on_request_started(SoupServer*, SoupServerMessage* message, gpointer self);
   static void on_got_body(SoupServerMessage* message, gpointer self);
-  static gboolean on_deadline(gpointer socket);
+  static gboolean on_deadline(gpointer data);
   static void on_socket_gone(gpointer self, GObject* socket);
 
   void await_request(GSocket* socket, Connection& connection);

@@ -112,6 +112,7 @@ class BrowserModeUnderLoad : public ::testing::Test {
   static int failed_calls(int threads, int count) {
     std::atomic<int> failures{0}, next{0};
     std::vector<std::thread> workers;
+    workers.reserve(threads);
     for (int t = 0; t < threads; ++t) {
       workers.emplace_back([&] {
         for (int i; (i = next++) < count;) failures += !well_formed_call_answered(i);
@@ -191,7 +192,8 @@ TEST_F(BrowserModeUnderLoad, SlowAndMalformedClientsDoNotStopWellFormedCalls) {
     if (i % 2) send_all(fd, "POST /api/invoke HTTP/1.1\r\n" + host() + "Content-Le");
     stalled.push_back(fd);
   }
-  const std::string nul_request("GET /\0 HTTP/1.1\r\n\r\n", 20);
+  using namespace std::string_literals;
+  const std::string nul_request = "GET /\0 HTTP/1.1\r\n\r\n"s;
   std::string many_headers = "GET / HTTP/1.1\r\n" + host();
   for (int i = 0; i < 5000; ++i) many_headers += "X-" + std::to_string(i) + ": v\r\n";
   const std::string malformed[] = {

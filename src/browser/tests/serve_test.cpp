@@ -231,8 +231,9 @@ TEST_F(BrowserMode, ProgressStreamsOnlyWithTheTokenAndEndsBeforeTheAnswer) {
   const std::string with_token = own_host + "X-Tallyra-Token: " + token + "\r\n";
   // Refused like every other call without the token (or with it in the
   // address or the cookie only).
-  for (const std::string& refused : {own_host, own_host + "Cookie: tallyra_token=" + token + "\r\n",
-                                     own_host + "X-Tallyra-Token: " + std::string(32, '0') + "\r\n"}) {
+  const std::string cookie_only = own_host + "Cookie: tallyra_token=" + token + "\r\n";
+  const std::string wrong_token = own_host + "X-Tallyra-Token: " + std::string(32, '0') + "\r\n";
+  for (const std::string& refused : {own_host, cookie_only, wrong_token}) {
     auto stream = open_stream(port, "POST /api/progress HTTP/1.1\r\n" + refused);
     EXPECT_EQ(stream->status, 401);
     EXPECT_EQ(stream->received.find("data:"), std::string::npos);

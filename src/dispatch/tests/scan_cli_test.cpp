@@ -220,9 +220,11 @@ TEST_F(ScanCli, ArgumentCases) {
     } else {
       EXPECT_EQ(result.err, c.err) << shown;
     }
-    if (c.code != 0) EXPECT_EQ(result.out, "") << shown;
-    // Errors are one line.
-    if (c.code != 0) EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << result.err;
+    if (c.code != 0) {
+      EXPECT_EQ(result.out, "") << shown;
+      // Errors are one line.
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << shown << result.err;
+    }
   }
 }
 
