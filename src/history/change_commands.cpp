@@ -95,28 +95,14 @@ Json contributors_dashboard(std::string_view path, const HistoryOptions& options
   return answer ? std::move(*answer) : dashboard_json({});
 }
 
-Answer get_loc_diff_command(const CallContext& call) {
-  auto path = string_arg(call, "path");
-  TALLYRA_RETURN_IF_ERROR(path);
-  auto answer = loc_diff_result(*path, history_options_for(call));
-  TALLYRA_RETURN_IF_ERROR(answer);
-  return unless_cancelled(call, std::move(*answer));
-}
+Answer get_loc_diff_command(const CallContext& call) { return answer_history_call(call, loc_diff_result); }
 
 Answer get_contributor_count_command(const CallContext& call) {
-  auto path = string_arg(call, "path");
-  TALLYRA_RETURN_IF_ERROR(path);
-  auto answer = contributor_count_result(*path, history_options_for(call));
-  TALLYRA_RETURN_IF_ERROR(answer);
-  return unless_cancelled(call, Json(*answer));
+  return answer_history_call(call, contributor_count_result);
 }
 
 Answer get_contributors_dashboard_data_command(const CallContext& call) {
-  auto path = string_arg(call, "path");
-  TALLYRA_RETURN_IF_ERROR(path);
-  auto answer = contributors_dashboard_result(*path, history_options_for(call));
-  TALLYRA_RETURN_IF_ERROR(answer);
-  return unless_cancelled(call, std::move(*answer));
+  return answer_history_call(call, contributors_dashboard_result);
 }
 
 }  // namespace tallyra

@@ -11,6 +11,7 @@
 // (the fast and the plain paths must agree on those too).
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "base/command.h"
 #include "history/git/history_session.h"
@@ -41,6 +42,17 @@ Result<Json> contributors_dashboard_result(std::string_view path, const HistoryO
 
 // The options of a call: from the environment, with the call listening.
 HistoryOptions history_options_for(const CallContext& call);
+
+// A history command's body: reads "path", runs `result(path, options)` with
+// the call's options, and answers the value unless the call was cancelled.
+template <typename ResultOf>
+Answer answer_history_call(const CallContext& call, ResultOf result) {
+  auto path = string_arg(call, "path");
+  TALLYRA_RETURN_IF_ERROR(path);
+  auto answer = result(*path, history_options_for(call));
+  TALLYRA_RETURN_IF_ERROR(answer);
+  return unless_cancelled(call, Json(std::move(*answer)));
+}
 
 // Command bodies: read "path", take the options from the environment.
 Answer get_loc_evolution_command(const CallContext& call);

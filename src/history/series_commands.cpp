@@ -92,20 +92,10 @@ HistoryOptions history_options_for(const CallContext& call) {
   return options;
 }
 
-Answer get_loc_evolution_command(const CallContext& call) {
-  auto path = string_arg(call, "path");
-  TALLYRA_RETURN_IF_ERROR(path);
-  auto answer = loc_evolution_result(*path, history_options_for(call));
-  TALLYRA_RETURN_IF_ERROR(answer);
-  return unless_cancelled(call, std::move(*answer));
-}
+Answer get_loc_evolution_command(const CallContext& call) { return answer_history_call(call, loc_evolution_result); }
 
 Answer get_commit_activity_command(const CallContext& call) {
-  auto path = string_arg(call, "path");
-  TALLYRA_RETURN_IF_ERROR(path);
-  auto answer = commit_activity_result(*path, history_options_for(call));
-  TALLYRA_RETURN_IF_ERROR(answer);
-  return unless_cancelled(call, std::move(*answer));
+  return answer_history_call(call, commit_activity_result);
 }
 
 }  // namespace tallyra
