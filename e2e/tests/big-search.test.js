@@ -71,7 +71,11 @@ const explorerRows = () =>
     if (!body || body.dataset.settled !== 'true') return null;
     return { count: Number(body.dataset.count), paths: [...body.querySelectorAll('[data-testid="explorer-path"]')].map((p) => p.textContent) };`);
 
+// Generating and opening 200,000 files takes minutes on two cores: run on demand.
+const enabled = process.env.TALLYRA_E2E_BIG === "1";
+
 before(async () => {
+  if (!enabled) return;
   const home = makeHome();
   folder = join(home.root, "big");
   mkdirSync(folder, { recursive: true });
@@ -83,66 +87,70 @@ before(async () => {
 
 after(() => app?.quit());
 
-test("typing in the search of 200,000 files lists the matches and keeps the page drawing", async () => {
-  const { driver } = app;
-  // The reference: the settings view's plain text field.
-  await (await element(driver, "nav-settings")).click();
-  const plain = await element(driver, "settings-expressions");
-  await plain.click();
-  const plainGap = await typeKeys(plain, [..."plain"]);
-  await (await element(driver, "nav-home")).click();
-  await (await element(driver, "welcome-select-project")).click();
-  await waitFor(
-    driver,
-    async () =>
-      (await textOf(driver, "analysis-project-name")) === "Big" &&
-      (await driver.findElements(By.css('[data-testid="overview-tab"][data-catalog="loaded"]'))).length > 0,
-    "the big project's overview",
-    SCAN_SECONDS * 1000,
-  );
-  const files = await driver.executeScript(
-    `return document.querySelector('[data-testid="metric-total-files"] [data-testid="metric-value"]').textContent`,
-  );
-  assert.equal(files, FILES.toLocaleString("en-US"));
+test(
+  "typing in the search of 200,000 files lists the matches and keeps the page drawing",
+  { skip: !enabled && "set TALLYRA_E2E_BIG=1 to run it" },
+  async () => {
+    const { driver } = app;
+    // The reference: the settings view's plain text field.
+    await (await element(driver, "nav-settings")).click();
+    const plain = await element(driver, "settings-expressions");
+    await plain.click();
+    const plainGap = await typeKeys(plain, [..."plain"]);
+    await (await element(driver, "nav-home")).click();
+    await (await element(driver, "welcome-select-project")).click();
+    await waitFor(
+      driver,
+      async () =>
+        (await textOf(driver, "analysis-project-name")) === "Big" &&
+        (await driver.findElements(By.css('[data-testid="overview-tab"][data-catalog="loaded"]'))).length > 0,
+      "the big project's overview",
+      SCAN_SECONDS * 1000,
+    );
+    const files = await driver.executeScript(
+      `return document.querySelector('[data-testid="metric-total-files"] [data-testid="metric-value"]').textContent`,
+    );
+    assert.equal(files, FILES.toLocaleString("en-US"));
 
-  const search = await element(driver, "explorer-search");
-  await search.click();
-  // After each key the rows are those of the whole text typed so far.
-  const searchGap = await typeKeys(search, [..."file1999"], async (typed) => {
-    const rows = await explorerRows();
-    return rows && rows.count > 0 && rows.paths.every((path) => path.includes(typed));
-  });
-  // file1999, file19990..19999 and file199900..199999: 111 matches, the list shows 100.
-  const many = await explorerRows();
-  assert.equal(many.count, 100);
-  assert.ok(
-    many.paths.every((path) => /\/file1999\d*\.\w+$/.test(path)),
-    many.paths.join(" "),
-  );
-  assert.equal(new Set(many.paths).size, 100, "each file once");
-
-  await search.sendKeys("9");
-  const few = await waitFor(
-    driver,
-    async () => {
+    const search = await element(driver, "explorer-search");
+    await search.click();
+    // After each key the rows are those of the whole text typed so far.
+    const searchGap = await typeKeys(search, [..."file1999"], async (typed) => {
       const rows = await explorerRows();
-      return rows && rows.count === 11 && rows;
-    },
-    "the 11 files matching file19999",
-  );
-  const expected = [19999, ...Array.from({ length: 10 }, (_, d) => 199990 + d)].map((i) => `file${i}.`);
-  assert.deepEqual(
-    expected.filter((name) => !few.paths.some((path) => path.includes(`/${name}`))),
-    [],
-    few.paths.join(" "),
-  );
-  await app.screenshot("big-search-1600x1100");
+      return rows && rows.count > 0 && rows.paths.every((path) => path.includes(typed));
+    });
+    // file1999, file19990..19999 and file199900..199999: 111 matches, the list shows 100.
+    const many = await explorerRows();
+    assert.equal(many.count, 100);
+    assert.ok(
+      many.paths.every((path) => /\/file1999\d*\.\w+$/.test(path)),
+      many.paths.join(" "),
+    );
+    assert.equal(new Set(many.paths).size, 100, "each file once");
 
-  console.log(
-    `(frame gaps: typing in the search ${searchGap.toFixed(1)} ms, in the plain field ${plainGap.toFixed(1)} ms: ${(searchGap / plainGap).toFixed(2)}x)`,
-  );
-  assert.ok(
-    searchGap <= 1.5 * plainGap,
-    `longest frame gap while typing in the search ${searchGap.toFixed(1)} ms > 1.5 × ${plainGap.toFixed(1)} ms`,
-  );
-});
+    await search.sendKeys("9");
+    const few = await waitFor(
+      driver,
+      async () => {
+        const rows = await explorerRows();
+        return rows && rows.count === 11 && rows;
+      },
+      "the 11 files matching file19999",
+    );
+    const expected = [19999, ...Array.from({ length: 10 }, (_, d) => 199990 + d)].map((i) => `file${i}.`);
+    assert.deepEqual(
+      expected.filter((name) => !few.paths.some((path) => path.includes(`/${name}`))),
+      [],
+      few.paths.join(" "),
+    );
+    await app.screenshot("big-search-1600x1100");
+
+    console.log(
+      `(frame gaps: typing in the search ${searchGap.toFixed(1)} ms, in the plain field ${plainGap.toFixed(1)} ms: ${(searchGap / plainGap).toFixed(2)}x)`,
+    );
+    assert.ok(
+      searchGap <= 1.5 * plainGap,
+      `longest frame gap while typing in the search ${searchGap.toFixed(1)} ms > 1.5 × ${plainGap.toFixed(1)} ms`,
+    );
+  },
+);

@@ -14,6 +14,20 @@ import { paintedShare, ringCoverage } from "../lib/chart-pixels.js";
 import { exportThroughMenu, openProject } from "../lib/export-menu.js";
 import { element, seedProjects, startFrame, waitFor } from "../lib/frame.js";
 
+/**
+ * Reads a chart's pixels again until they reach `enough` or 20 s went by: on
+ * a loaded machine the chart's opening animation may still be drawing.
+ */
+async function settled(read, enough) {
+  const until = Date.now() + 20_000;
+  let value = await read();
+  while (!(value > enough) && Date.now() < until) {
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    value = await read();
+  }
+  return value;
+}
+
 const run = (program, args, options = {}) =>
   execFileSync(program, args, {
     encoding: "utf8",
@@ -93,11 +107,15 @@ describe("a busy repository", () => {
     await rendered("hq-languages-canvas");
     await rendered("hq-projects-canvas");
     // The ring: inner radius 72, outer 128, centred at 45% of the width.
-    const ring = await ringCoverage(app.driver, "hq-languages-canvas", {
-      cx: 0.45,
-      cy: 0.5,
-      r: 100,
-    });
+    const ring = await settled(
+      () =>
+        ringCoverage(app.driver, "hq-languages-canvas", {
+          cx: 0.45,
+          cy: 0.5,
+          r: 100,
+        }),
+      0.85,
+    );
     assert.ok(ring > 0.85, `the languages ring covers ${ring} of its circle`);
     const bars = await paintedShare(app.driver, "hq-projects-canvas");
     assert.ok(bars > 0.01, `the project bars paint ${bars} of their chart`);
@@ -108,11 +126,15 @@ describe("a busy repository", () => {
     await openProject(app, big.dir, BIG, true);
     await rendered("code-languages-chart");
     await rendered("code-distribution-chart");
-    const pie = await ringCoverage(app.driver, "code-languages-chart", {
-      cx: 0.5,
-      cy: 0.5,
-      r: 50,
-    });
+    const pie = await settled(
+      () =>
+        ringCoverage(app.driver, "code-languages-chart", {
+          cx: 0.5,
+          cy: 0.5,
+          r: 50,
+        }),
+      0.85,
+    );
     assert.ok(pie > 0.85, `the languages pie covers ${pie} of its circle`);
     const bars = await paintedShare(app.driver, "code-distribution-chart");
     assert.ok(bars > 0.01, `the distribution bars paint ${bars} of their chart`);
@@ -135,11 +157,15 @@ describe("a busy repository", () => {
     await app.screenshot("busy-contributors");
     // The ring: inner radius 55, outer 110, centred at (50%, 45%). Its gaps take at most
     // a tenth of the circle, their soft edges a few degrees more; an empty ring reads 0.
-    const ring = await ringCoverage(app.driver, "contributors-ring", {
-      cx: 0.5,
-      cy: 0.45,
-      r: 82,
-    });
+    const ring = await settled(
+      () =>
+        ringCoverage(app.driver, "contributors-ring", {
+          cx: 0.5,
+          cy: 0.45,
+          r: 82,
+        }),
+      0.85,
+    );
     assert.ok(ring > 0.75, `the contributors ring covers ${ring} of its circle`);
     const rows = await app.driver.executeScript(
       `return document.querySelectorAll('[data-testid="contributor-row"]').length`,
