@@ -6,10 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <iterator>
 #include <limits>
 #include <map>
 
@@ -19,6 +17,7 @@
 #include "history/git/repository.h"
 #include "history/history_access.h"
 #include "history/tests/awkward_history.h"
+#include "history/tests/cache_entry_files.h"
 #include "history/tests/scratch_repo.h"
 
 namespace tallyra {
@@ -28,30 +27,13 @@ namespace fs = std::filesystem;
 using testing::Answers;
 using testing::answers;
 using testing::build_awkward_history;
+using testing::cached_in;
+using testing::git_folder;
 using testing::lines;
 using testing::lose_object;
+using testing::read_file;
 using testing::ScratchRepo;
-
-HistoryOptions cached_in(const std::string& folder) {
-  HistoryOptions options;
-  options.cache_folder = folder;
-  return options;
-}
-
-std::string git_folder(const std::string& path) {
-  auto repo = open_repository(path);
-  EXPECT_TRUE(repo.ok());
-  return repo ? git_repository_path(repo->get()) : "";
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing::write_file;
 
 // Re-stamps the repository's entry as another format or environment wrote it.
 void restamp(const std::string& folder, const std::string& path, IndexStamp stamp) {

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 
 #include "history/commands.h"
 #include "history/git/history_progress.h"
@@ -52,7 +51,6 @@ struct Heard {
 Heard listen(const Command& command, HistoryOptions options, const std::atomic<bool>* stop = nullptr,
              std::function<void(const ProgressEvent&)> also = nullptr) {
   Heard heard;
-  std::mutex mutex;
   std::atomic<long> ticks{0};
   CallProgress progress(
       "h",

@@ -6,9 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <thread>
 
 #include "history/cache/index_codec.h"
@@ -17,6 +15,7 @@
 #include "history/git/repository.h"
 #include "history/history_access.h"
 #include "history/tests/awkward_history.h"
+#include "history/tests/cache_entry_files.h"
 #include "history/tests/scratch_repo.h"
 
 namespace tallyra {
@@ -24,30 +23,13 @@ namespace {
 
 using testing::answers;
 using testing::build_awkward_history;
+using testing::cached_in;
+using testing::git_folder;
 using testing::Identity;
 using testing::lines;
+using testing::read_file;
 using testing::ScratchRepo;
-
-HistoryOptions cached_in(const std::string& folder) {
-  HistoryOptions options;
-  options.cache_folder = folder;
-  return options;
-}
-
-std::string git_folder(const std::string& path) {
-  auto repo = open_repository(path);
-  EXPECT_TRUE(repo.ok());
-  return repo ? git_repository_path(repo->get()) : "";
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testing::write_file;
 
 // Polls `ready` for up to 30 s: a safety net so that a fault shows as a
 // failed expectation instead of a test that never ends. Never a measure.
