@@ -117,7 +117,7 @@ describe("a busy repository", () => {
       0.85,
     );
     assert.ok(ring > 0.85, `the languages ring covers ${ring} of its circle`);
-    const bars = await paintedShare(app.driver, "hq-projects-canvas");
+    const bars = await settled(() => paintedShare(app.driver, "hq-projects-canvas"), 0.01);
     assert.ok(bars > 0.01, `the project bars paint ${bars} of their chart`);
     await app.screenshot("busy-home-hq");
   });
@@ -136,7 +136,7 @@ describe("a busy repository", () => {
       0.85,
     );
     assert.ok(pie > 0.85, `the languages pie covers ${pie} of its circle`);
-    const bars = await paintedShare(app.driver, "code-distribution-chart");
+    const bars = await settled(() => paintedShare(app.driver, "code-distribution-chart"), 0.01);
     assert.ok(bars > 0.01, `the distribution bars paint ${bars} of their chart`);
   });
 
@@ -145,7 +145,7 @@ describe("a busy repository", () => {
     await rendered("loc-chart");
     await rendered("diff-chart");
     for (const id of ["loc-chart", "diff-chart"]) {
-      const share = await paintedShare(app.driver, id);
+      const share = await settled(() => paintedShare(app.driver, id), 0.01);
       assert.ok(share > 0.01, `${id} paints ${share} of its chart`);
     }
     await app.screenshot("busy-evolution");

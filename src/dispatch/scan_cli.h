@@ -38,7 +38,7 @@ struct ScanTerminals {
 // the `scan_directory` answer exactly as `tallyra invoke` prints it (the
 // other options shape the table, Markdown and CSV only); `csv` always has one
 // row per file.
-int run_scan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, ScanTerminals terminals);
+int run_scan(const std::vector<std::string>& arg_words, std::ostream& out, std::ostream& err, ScanTerminals terminals);
 
 extern const char* const kScanUsage;
 

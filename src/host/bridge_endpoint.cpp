@@ -51,7 +51,7 @@ void answer_shell(const BridgeEndpoint& endpoint, std::string_view text, SendAns
   auto request = parse_shell_request(text);
   if (!request) return send(Error{request.error()});
   if (endpoint.window_ops && is_window_op(request->op)) {
-    endpoint.window_ops(*request, [send = std::move(send)](Answer answer) { send(as_text(answer)); });
+    endpoint.window_ops(*request, [send = std::move(send)](const Answer& answer) { send(as_text(answer)); });
     return;
   }
   asio::post(*endpoint.shell_workers,

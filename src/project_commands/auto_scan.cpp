@@ -151,7 +151,7 @@ Answer auto_scan_projects_command(const CallContext& call) {
   Json merged;
   bool drops_projects = false;
   const Status saved = update_project_list(
-      [&](Json stored) -> Result<std::optional<Json>> {
+      [&](const Json& stored) -> Result<std::optional<Json>> {
         merged = merge_with_stored(discovered, stored);
         std::unordered_set<std::string> kept_ids;
         for (const Json& project : merged) kept_ids.insert(project_id_of(project));

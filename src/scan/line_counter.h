@@ -54,7 +54,7 @@ class LineCounter {
 
   // Whole characters only: `add` holds a character cut at a piece's end back.
   void feed(const unsigned char* begin, const unsigned char* end);
-  void count_whole_lines(const unsigned char* begin, const unsigned char* end);
+  void count_whole_lines(const unsigned char* base, const unsigned char* end);
   void extend_open_line(const unsigned char* begin, const unsigned char* end);
   void search_close(std::string_view piece);
   void end_open_line();

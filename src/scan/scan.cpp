@@ -123,7 +123,7 @@ void scan_directory(const std::string& path, const ScanSettings& settings,
   };
   std::uint64_t handed_on = 0;
   if (progress) progress->report(phase::kFiles, 0);
-  const auto collect = [&](std::shared_ptr<Batch> batch) {
+  const auto collect = [&](const std::shared_ptr<Batch>& batch) {
     for (auto& stats : batch->stats) {
       if (!stats) continue;
       on_record(std::move(*stats));

@@ -43,7 +43,7 @@ Status read_array(const Json& array, ScanSettings& settings) {
   if (array.size() > 2) {
     return Error{"invalid length " + std::to_string(array.size()) + ", expected " + kRecordName + " with 2 elements"};
   }
-  if (array.size() >= 1) {
+  if (!array.empty()) {
     if (auto read = read_expressions(array[0], settings); !read) return read;
   }
   if (array.size() == 2) return read_follow_symlinks(array[1], settings);

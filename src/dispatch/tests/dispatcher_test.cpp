@@ -91,7 +91,8 @@ TEST(Dispatcher, UnknownNameIsAnsweredOnTheCallingThread) {
   Dispatcher dispatcher(kTestTable);
   const auto caller = std::this_thread::get_id();
   std::thread::id replied_on;
-  dispatcher.dispatch("nope", Json::object(), [&](Result<std::string>) { replied_on = std::this_thread::get_id(); });
+  dispatcher.dispatch("nope", Json::object(),
+                      [&](const Result<std::string>&) { replied_on = std::this_thread::get_id(); });
   EXPECT_EQ(replied_on, caller);
 }
 

@@ -23,7 +23,7 @@ struct Outcome {
   std::string err;
 };
 
-Outcome invoke(std::vector<std::string> args, const std::string& input = "") {
+Outcome invoke(const std::vector<std::string>& args, const std::string& input = "") {
   std::istringstream in(input);
   std::ostringstream out, err;
   const int code = run_invoke(args, in, out, err);

@@ -17,8 +17,6 @@
 #include "base/json.h"
 #include "base/testing/temp_home.h"
 
-extern char** environ;
-
 namespace tallyra {
 namespace {
 

@@ -9,7 +9,7 @@ namespace {
 
 const std::string kBinaryC = std::string(
     "\x7f"
-    "ELF\0\0\n\x01\x02\n\0zz",
+    "ELF\0\0\n\x01\x02\n\0zz\0",
     14);
 
 }  // namespace

@@ -279,7 +279,7 @@ struct MergedHistory {
 
   // A clone of the given depth beside the repository; returns its path.
   std::string shallow_clone(int depth, const std::string& name) {
-    const std::string path = repo.scratch() + "/" + name;
+    std::string path = repo.scratch() + "/" + name;
     repo.git("clone -q --no-local --depth " + std::to_string(depth) + " " + shell_quote("file://" + repo.path()) + " " +
              shell_quote(path));
     return path;

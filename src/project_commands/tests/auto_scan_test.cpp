@@ -41,7 +41,8 @@ class FakeHome : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("tallyra-auto-scan-" + std::to_string(getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
-    home_ = fs::canonical(fs::create_directories(root_ / "home") ? root_ / "home" : root_ / "home");
+    fs::create_directories(root_ / "home");
+    home_ = fs::canonical(root_ / "home");
     config_ = root_ / "config";
     fs::create_directories(config_);
     set_email("  Me@Example.COM ");
