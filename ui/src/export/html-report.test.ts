@@ -110,6 +110,14 @@ describe("htmlReport", () => {
     expect(texts(doc, "section:last-child td:first-child")).toContain(`[bot] ${SPECIAL}`);
   });
 
+  it("writes characters XML cannot hold (a bell in a name) as U+FFFD", () => {
+    const model = modelWithGit();
+    const source = htmlReport({ ...model, projectName: "ring\u0007bell\u0000" });
+    const xml = new DOMParser().parseFromString(source, "application/xml");
+    expect(xml.getElementsByTagName("parsererror")).toHaveLength(0);
+    expect(parseHtml(source).title).toBe("ring\uFFFDbell\uFFFD report");
+  });
+
   it("carries the full style sheet with its print rules", () => {
     const doc = parseHtml(htmlReport(modelWithGit()));
     expect(texts(doc, "style")).toEqual([`\n${REPORT_STYLES}\n`]);

@@ -2,7 +2,8 @@ import { describe, expect, it } from "vitest";
 import { csvField, rawCsv } from "./raw-csv";
 import { rawJson } from "./raw-json";
 import { rawSql, sqlText } from "./raw-sql";
-import { rawXml, xmlText } from "./raw-xml";
+import { escapeXmlText as xmlText } from "./escape";
+import { rawXml } from "./raw-xml";
 import { awkwardModel, plainModel } from "./test-model";
 import type { ExportModel } from "./model";
 
