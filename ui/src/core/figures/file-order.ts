@@ -22,20 +22,17 @@ function orderByComparator(totals: Float64Array, count: number): Int32Array {
 }
 
 /**
- * Indexes of `scan.files` by `total` descending; files with equal totals keep their
+ * Indexes of the scan's files by `total` descending; files with equal totals keep their
  * scan order. Memoised per scan.
  */
 export function filesByTotal(scan: ScanResult): Int32Array {
   const known = orders.get(scan);
   if (known) return known;
-  const files = scan.files;
-  const count = files.length;
-  const totals = new Float64Array(count);
+  const { count, lines: totals } = scan.columns;
   let max = 0;
   let integral = true;
   for (let i = 0; i < count; i++) {
-    const total = files[i].total;
-    totals[i] = total;
+    const total = totals[i];
     if (total > max) max = total;
     if (!Number.isInteger(total) || total < 0) integral = false;
   }
