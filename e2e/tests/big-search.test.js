@@ -5,7 +5,8 @@
 // same session (the floor of driver, display and machine load).
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { makeHome } from "../lib/app.js";
@@ -25,8 +26,25 @@ function writeProject(root) {
   }
 }
 
+/**
+ * The generated project, kept between runs under TALLYRA_E2E_DATA (a folder in
+ * the system's temporary folder by default): writing 200,000 files takes minutes
+ * on two cores, scanning them well under one. A run that did not finish writing
+ * it starts over.
+ */
+function generatedProject() {
+  const data = process.env.TALLYRA_E2E_DATA ?? join(tmpdir(), "tallyra-e2e-data");
+  const folder = join(data, `files-${FILES}`, "big");
+  const complete = `${folder}.complete`;
+  if (existsSync(complete)) return folder;
+  rmSync(folder, { recursive: true, force: true });
+  mkdirSync(folder, { recursive: true });
+  writeProject(folder);
+  writeFileSync(complete, "");
+  return folder;
+}
+
 let app;
-let folder;
 
 // In the page: records the longest gap between two frames from now on.
 const watchFrames = () =>
@@ -77,9 +95,7 @@ const enabled = process.env.TALLYRA_E2E_BIG === "1";
 before(async () => {
   if (!enabled) return;
   const home = makeHome();
-  folder = join(home.root, "big");
-  mkdirSync(folder, { recursive: true });
-  writeProject(folder);
+  const folder = generatedProject();
   // Opened through the folder dialog from the welcome panel: no saved project, so
   // no Home HQ scans it meanwhile and the open is its one scan.
   app = await startFrame({ home, dialogAnswer: folder });
