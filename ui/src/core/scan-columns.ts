@@ -4,6 +4,7 @@
 // the numbers; the figures and the explorer read them in place, and a file's
 // record (`scanFileAt`) is only made for the few rows a view or an export shows.
 import type { ScanFile } from "./scan-model";
+import { orderByTotal } from "./total-order";
 
 export interface ScanColumns {
   count: number;
@@ -19,6 +20,8 @@ export interface ScanColumns {
   paths: string;
   /** Where each file's path starts in `paths`; one more entry marks the end. */
   pathStarts: Int32Array;
+  /** The files by `lines`, largest first, equal counts in file order. */
+  byTotal: Int32Array;
 }
 
 // The same readings as the page's rows: a missing or non-numeric count is 0, a
@@ -62,6 +65,7 @@ export function scanColumnsOf(answer: unknown): ScanColumns {
     languages: languages.names,
     paths: paths.join(""),
     pathStarts,
+    byTotal: orderByTotal(lines),
   };
 }
 
@@ -94,6 +98,7 @@ export function scanColumnsOfFiles(files: readonly ScanFile[]): ScanColumns {
     languages: [],
     paths: files.map((file) => file.path).join(""),
     pathStarts: new Int32Array(count + 1),
+    byTotal: new Int32Array(0),
   };
   const languages = new LanguageTable();
   for (let i = 0; i < count; i++) {
@@ -106,6 +111,7 @@ export function scanColumnsOfFiles(files: readonly ScanFile[]): ScanColumns {
     columns.pathStarts[i + 1] = columns.pathStarts[i] + file.path.length;
   }
   columns.languages = languages.names;
+  columns.byTotal = orderByTotal(columns.lines);
   return columns;
 }
 
@@ -114,9 +120,15 @@ export const decodeScanAnswer = (text: string): ScanColumns => scanColumnsOf(tex
 
 /** The typed arrays of the columns, which a worker hands over instead of copying. */
 export const columnBuffers = (columns: ScanColumns): ArrayBuffer[] =>
-  [columns.lines, columns.comments, columns.blank, columns.code, columns.language, columns.pathStarts].map(
-    (array) => array.buffer as ArrayBuffer,
-  );
+  [
+    columns.lines,
+    columns.comments,
+    columns.blank,
+    columns.code,
+    columns.language,
+    columns.pathStarts,
+    columns.byTotal,
+  ].map((array) => array.buffer as ArrayBuffer);
 
 /** The path of file `i`. */
 export const pathAt = (columns: ScanColumns, i: number): string =>

@@ -66,10 +66,23 @@ export interface TotalsStatistics {
 }
 
 /** Mean, median and population standard deviation of the given totals (all 0 when empty). */
-export function totalsStatistics(totals: ArrayLike<number>): TotalsStatistics {
-  const count = totals.length;
+export const totalsStatistics = (totals: ArrayLike<number>): TotalsStatistics =>
+  statisticsOfSorted(Float64Array.from(totals).sort());
+
+/**
+ * `totalsStatistics` of totals already ordered largest first by `byTotal`: the
+ * same values in the same ascending order, read without sorting again.
+ */
+export function orderedTotalsStatistics(totals: ArrayLike<number>, byTotal: Int32Array): TotalsStatistics {
+  const count = byTotal.length;
+  const ascending = new Float64Array(count);
+  for (let i = 0; i < count; i++) ascending[i] = totals[byTotal[count - 1 - i]];
+  return statisticsOfSorted(ascending);
+}
+
+function statisticsOfSorted(sorted: Float64Array): TotalsStatistics {
+  const count = sorted.length;
   if (count === 0) return { mean: 0, median: 0, std_dev: 0 };
-  const sorted = Float64Array.from(totals).sort();
   let sum = 0;
   for (let i = 0; i < count; i++) sum += sorted[i];
   const mean = sum / count;
@@ -123,7 +136,7 @@ export function summarizeColumns(columns: ScanColumns, durationMs: number): Scan
     // defineProperty keeps a language literally named like an Object.prototype key as data.
     Object.defineProperty(languages, name, { value: entry, enumerable: true, writable: true, configurable: true });
   }
-  const statistics = totalsStatistics(lines);
+  const statistics = orderedTotalsStatistics(lines, columns.byTotal);
   return {
     total_files: count,
     total_lines: totalLines,
