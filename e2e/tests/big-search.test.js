@@ -34,7 +34,7 @@ function writeProject(root) {
  */
 function generatedProject() {
   const data = process.env.TALLYRA_E2E_DATA ?? join(tmpdir(), "tallyra-e2e-data");
-  const folder = join(data, `files-${FILES}`, "big");
+  const folder = join(data, `files-${FILES}`, "Big");
   const complete = `${folder}.complete`;
   if (existsSync(complete)) return folder;
   rmSync(folder, { recursive: true, force: true });
@@ -89,8 +89,9 @@ const explorerRows = () =>
     if (!body || body.dataset.settled !== 'true') return null;
     return { count: Number(body.dataset.count), paths: [...body.querySelectorAll('[data-testid="explorer-path"]')].map((p) => p.textContent) };`);
 
-// Generating and opening 200,000 files takes minutes on two cores: run on demand.
-const enabled = process.env.TALLYRA_E2E_BIG === "1";
+// The project is written once per machine (minutes), then opened in seconds;
+// TALLYRA_E2E_BIG=0 leaves the test out.
+const enabled = process.env.TALLYRA_E2E_BIG !== "0";
 
 before(async () => {
   if (!enabled) return;
@@ -105,7 +106,7 @@ after(() => app?.quit());
 
 test(
   "typing in the search of 200,000 files lists the matches and keeps the page drawing",
-  { skip: !enabled && "set TALLYRA_E2E_BIG=1 to run it" },
+  { skip: !enabled && "TALLYRA_E2E_BIG=0 leaves it out" },
   async () => {
     const { driver } = app;
     // The reference: the settings view's plain text field.
@@ -159,6 +160,11 @@ test(
       [],
       few.paths.join(" "),
     );
+    // The screenshot shows the search with the rows it found.
+    await driver.executeScript(
+      `document.querySelector('[data-testid="files-explorer"]').scrollIntoView({ block: "start" })`,
+    );
+    await nextPaint();
     await app.screenshot("big-search-1600x1100");
 
     console.log(
