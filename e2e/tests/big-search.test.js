@@ -5,7 +5,8 @@
 // same session (the floor of driver, display and machine load).
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { By } from "selenium-webdriver";
 import { makeHome } from "../lib/app.js";
@@ -25,8 +26,25 @@ function writeProject(root) {
   }
 }
 
+/**
+ * The generated project, kept between runs under TALLYRA_E2E_DATA (a folder in
+ * the system's temporary folder by default): writing 200,000 files takes minutes
+ * on two cores, scanning them well under one. A run that did not finish writing
+ * it starts over.
+ */
+function generatedProject() {
+  const data = process.env.TALLYRA_E2E_DATA ?? join(tmpdir(), "tallyra-e2e-data");
+  const folder = join(data, `files-${FILES}`, "Big");
+  const complete = `${folder}.complete`;
+  if (existsSync(complete)) return folder;
+  rmSync(folder, { recursive: true, force: true });
+  mkdirSync(folder, { recursive: true });
+  writeProject(folder);
+  writeFileSync(complete, "");
+  return folder;
+}
+
 let app;
-let folder;
 
 // In the page: records the longest gap between two frames from now on.
 const watchFrames = () =>
@@ -71,15 +89,14 @@ const explorerRows = () =>
     if (!body || body.dataset.settled !== 'true') return null;
     return { count: Number(body.dataset.count), paths: [...body.querySelectorAll('[data-testid="explorer-path"]')].map((p) => p.textContent) };`);
 
-// Generating and opening 200,000 files takes minutes on two cores: run on demand.
-const enabled = process.env.TALLYRA_E2E_BIG === "1";
+// The project is written once per machine (minutes), then opened in seconds;
+// TALLYRA_E2E_BIG=0 leaves the test out.
+const enabled = process.env.TALLYRA_E2E_BIG !== "0";
 
 before(async () => {
   if (!enabled) return;
   const home = makeHome();
-  folder = join(home.root, "big");
-  mkdirSync(folder, { recursive: true });
-  writeProject(folder);
+  const folder = generatedProject();
   // Opened through the folder dialog from the welcome panel: no saved project, so
   // no Home HQ scans it meanwhile and the open is its one scan.
   app = await startFrame({ home, dialogAnswer: folder });
@@ -89,7 +106,7 @@ after(() => app?.quit());
 
 test(
   "typing in the search of 200,000 files lists the matches and keeps the page drawing",
-  { skip: !enabled && "set TALLYRA_E2E_BIG=1 to run it" },
+  { skip: !enabled && "TALLYRA_E2E_BIG=0 leaves it out" },
   async () => {
     const { driver } = app;
     // The reference: the settings view's plain text field.
@@ -143,6 +160,11 @@ test(
       [],
       few.paths.join(" "),
     );
+    // The screenshot shows the search with the rows it found.
+    await driver.executeScript(
+      `document.querySelector('[data-testid="files-explorer"]').scrollIntoView({ block: "start" })`,
+    );
+    await nextPaint();
     await app.screenshot("big-search-1600x1100");
 
     console.log(

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
-import { useEffect } from "react";
+import { useEffect, type ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
@@ -13,6 +13,33 @@ import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native"
 import { ProjectAnalysis } from "./App";
 
 vi.mock("@/components/ui/chart", () => import("@/test/chart-stub"));
+
+// The overview's sections above the files explorer, each counting its renders.
+const sectionRenders: Record<string, number> = {};
+function counted<P extends object>(name: string, Section: (props: P) => ReactNode) {
+  return function CountedSection(props: P) {
+    sectionRenders[name] = (sectionRenders[name] ?? 0) + 1;
+    return <Section {...props} />;
+  };
+}
+vi.mock("@/overview/MetricCards", async (real) => ({
+  MetricCards: counted("MetricCards", (await real<typeof import("@/overview/MetricCards")>()).MetricCards),
+}));
+vi.mock("@/overview/OverviewCharts", async (real) => ({
+  OverviewCharts: counted("OverviewCharts", (await real<typeof import("@/overview/OverviewCharts")>()).OverviewCharts),
+}));
+vi.mock("@/overview/GlobalStatistics", async (real) => ({
+  GlobalStatistics: counted(
+    "GlobalStatistics",
+    (await real<typeof import("@/overview/GlobalStatistics")>()).GlobalStatistics,
+  ),
+}));
+vi.mock("@/overview/LanguagesBreakdown", async (real) => ({
+  LanguagesBreakdown: counted(
+    "LanguagesBreakdown",
+    (await real<typeof import("@/overview/LanguagesBreakdown")>()).LanguagesBreakdown,
+  ),
+}));
 
 let native: FakeNative;
 let open: (path: string) => Promise<unknown>;
@@ -188,6 +215,34 @@ describe("overview tab", () => {
     const after = options();
     expect(after[0]).not.toBe(before[0]);
     expect(after[1]).not.toBe(before[1]);
+  });
+
+  it("typing in the explorer's search renders its rows, no section above it and no chart", async () => {
+    await openProject("/plain");
+    await waitFor(() => expect(screen.getByTestId("overview-tab").dataset.catalog).toBe("loaded"));
+    await act(async () => {});
+    const options = () =>
+      ["code-languages-chart", "code-distribution-chart"].map((id) => screen.getByTestId(id).dataset.option);
+    const chartsBefore = options();
+    const rendersBefore = { ...sectionRenders };
+    expect(Object.keys(rendersBefore).sort()).toEqual([
+      "GlobalStatistics",
+      "LanguagesBreakdown",
+      "MetricCards",
+      "OverviewCharts",
+    ]);
+    const rowPaths = () => screen.getAllByTestId("explorer-path").map((cell) => cell.textContent);
+    for (const [search, paths] of [
+      ["m", ["main.go", "README.md"]],
+      ["ma", ["main.go"]],
+      ["mai", ["main.go"]],
+      ["", ["main.go", "README.md", "util/strings.go"]],
+    ] as const) {
+      fireEvent.change(screen.getByTestId("explorer-search"), { target: { value: search } });
+      await waitFor(() => expect(rowPaths()).toEqual(paths));
+    }
+    expect(sectionRenders).toEqual(rendersBefore);
+    expect(options()).toEqual(chartsBefore);
   });
 
   it("the explorer's filter and search are forgotten when the tab is left", async () => {

@@ -2,24 +2,7 @@ import { describe, expect, it } from "vitest";
 import { decodeScanAnswer, scanFilesOf } from "./scan-columns";
 import { decodeScanText } from "./scan-decoder";
 import { runScan, runScanFromText, type ScanResult } from "./scan-model";
-import type { FileStats } from "./types";
-
-/** `count` answer rows in the shape of a generated project: twelve languages, 1 to 2,000 lines. */
-function generatedAnswer(count: number): FileStats[] {
-  const languages = ["TypeScript", "Go", "Python", "Rust", "Java", "C", "Markdown", "JSON", "YAML", "CSS", "HTML"];
-  let seed = 12345;
-  const next = () => (seed = (seed * 1103515245 + 12345) >>> 0);
-  return Array.from({ length: count }, (_, i) => {
-    const lines = i % 97 === 0 ? 600 + (next() % 1400) : 1 + (next() % 300);
-    return {
-      language: languages[i % languages.length],
-      lines,
-      comments: Math.floor(lines / 7),
-      blank: Math.floor(lines / 5),
-      path: `/home/u/big/pkg${i >> 9}/src/module${(i >> 4) % 50}/file${i}.x`,
-    };
-  });
-}
+import { generatedAnswer } from "@/test/generated-answer";
 
 const withoutDuration = (result: ScanResult) => JSON.stringify({ ...result, duration_ms: 0 });
 

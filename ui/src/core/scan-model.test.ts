@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { scanFilesOf } from "./scan-columns";
 import { runScan, summarizeScan, toScanFile, totalsStatistics } from "./scan-model";
 import type { FileStats } from "./types";
 
@@ -84,7 +85,7 @@ describe("summarizeScan", () => {
       percentage: 75,
     });
     expect(result.languages.Markdown.percentage).toBe(25);
-    expect(result.files.map((f) => f.path)).toEqual(["src/a.ts", "README.md", "src/b.ts"]);
+    expect(scanFilesOf(result.columns).map((f) => f.path)).toEqual(["src/a.ts", "README.md", "src/b.ts"]);
   });
 
   it("an empty folder gives zeros everywhere", () => {

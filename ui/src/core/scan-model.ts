@@ -2,7 +2,7 @@
 import { scanDirectory, scanDirectoryText } from "./commands";
 import { trackedCall } from "./progress";
 import { queryKey } from "./query-cache";
-import { scanFilesOf, type ScanColumns } from "./scan-columns";
+import { scanColumnsOf, scanColumnsOfFiles, type ScanColumns } from "./scan-columns";
 import { decodeScanText } from "./scan-decoder";
 import type { FileStats } from "./types";
 
@@ -33,7 +33,8 @@ export interface ScanResult {
   comment_percentage: number;
   code_percentage: number;
   languages: Record<string, LanguageTotals>;
-  files: ScanFile[];
+  /** The files, one column per field; read in place, never copied into a record per file. */
+  columns: ScanColumns;
   duration_ms: number;
   mean: number;
   median: number;
@@ -65,10 +66,23 @@ export interface TotalsStatistics {
 }
 
 /** Mean, median and population standard deviation of the given totals (all 0 when empty). */
-export function totalsStatistics(totals: ArrayLike<number>): TotalsStatistics {
-  const count = totals.length;
+export const totalsStatistics = (totals: ArrayLike<number>): TotalsStatistics =>
+  statisticsOfSorted(Float64Array.from(totals).sort());
+
+/**
+ * `totalsStatistics` of totals already ordered largest first by `byTotal`: the
+ * same values in the same ascending order, read without sorting again.
+ */
+export function orderedTotalsStatistics(totals: ArrayLike<number>, byTotal: Int32Array): TotalsStatistics {
+  const count = byTotal.length;
+  const ascending = new Float64Array(count);
+  for (let i = 0; i < count; i++) ascending[i] = totals[byTotal[count - 1 - i]];
+  return statisticsOfSorted(ascending);
+}
+
+function statisticsOfSorted(sorted: Float64Array): TotalsStatistics {
+  const count = sorted.length;
   if (count === 0) return { mean: 0, median: 0, std_dev: 0 };
-  const sorted = Float64Array.from(totals).sort();
   let sum = 0;
   for (let i = 0; i < count; i++) sum += sorted[i];
   const mean = sum / count;
@@ -83,43 +97,48 @@ export function totalsStatistics(totals: ArrayLike<number>): TotalsStatistics {
 }
 
 /**
- * Builds the `ScanResult` from already converted rows. `duration_ms` is passed in
- * because it covers the command call, which happens before.
+ * Builds the `ScanResult` from the files' columns. `duration_ms` is passed in
+ * because it covers the command call, which happens before. One pass in file
+ * order, the language totals gathered by the languages' numbers.
  */
-export function summarizeScan(files: ScanFile[], durationMs: number): ScanResult {
-  const languages: Record<string, LanguageTotals> = {};
-  const byName = new Map<string, LanguageTotals>();
-  const totals = new Float64Array(files.length);
+export function summarizeColumns(columns: ScanColumns, durationMs: number): ScanResult {
+  const { count, lines, comments, blank, code, language } = columns;
+  const entries = columns.languages.map((): LanguageTotals => ({
+    files: 0,
+    total: 0,
+    blank: 0,
+    comment: 0,
+    code: 0,
+    percentage: 0,
+  }));
   let totalLines = 0;
   let totalCode = 0;
   let totalComments = 0;
   let totalBlank = 0;
-  for (let i = 0; i < files.length; i++) {
-    const file = files[i];
-    totals[i] = file.total;
-    totalLines += file.total;
-    totalCode += file.code;
-    totalComments += file.comment;
-    totalBlank += file.blank;
-    let entry = byName.get(file.language);
-    if (!entry) {
-      entry = { files: 0, total: 0, blank: 0, comment: 0, code: 0, percentage: 0 };
-      byName.set(file.language, entry);
-    }
+  for (let i = 0; i < count; i++) {
+    totalLines += lines[i];
+    totalCode += code[i];
+    totalComments += comments[i];
+    totalBlank += blank[i];
+    const entry = entries[language[i]];
     entry.files += 1;
-    entry.total += file.total;
-    entry.blank += file.blank;
-    entry.comment += file.comment;
-    entry.code += file.code;
+    entry.total += lines[i];
+    entry.blank += blank[i];
+    entry.comment += comments[i];
+    entry.code += code[i];
   }
-  for (const [name, entry] of byName) {
+  const languages: Record<string, LanguageTotals> = {};
+  for (const [index, name] of columns.languages.entries()) {
+    const entry = entries[index];
+    // A name in the table that no file uses (columns cut from others) is left out.
+    if (entry.files === 0) continue;
     entry.percentage = totalLines > 0 ? (entry.total / totalLines) * 100 : 0;
     // defineProperty keeps a language literally named like an Object.prototype key as data.
     Object.defineProperty(languages, name, { value: entry, enumerable: true, writable: true, configurable: true });
   }
-  const statistics = totalsStatistics(totals);
+  const statistics = orderedTotalsStatistics(lines, columns.byTotal);
   return {
-    total_files: files.length,
+    total_files: count,
     total_lines: totalLines,
     total_code: totalCode,
     total_comments: totalComments,
@@ -127,11 +146,15 @@ export function summarizeScan(files: ScanFile[], durationMs: number): ScanResult
     comment_percentage: totalLines > 0 ? (totalComments / totalLines) * 100 : 0,
     code_percentage: totalLines > 0 ? (totalCode / totalLines) * 100 : 0,
     languages,
-    files,
+    columns,
     duration_ms: durationMs,
     ...statistics,
   };
 }
+
+/** `summarizeColumns` of files already read as records (tests and small fixtures). */
+export const summarizeScan = (files: readonly ScanFile[], durationMs: number): ScanResult =>
+  summarizeColumns(scanColumnsOfFiles(files), durationMs);
 
 const now = () => (typeof performance !== "undefined" ? performance.now() : Date.now());
 
@@ -141,17 +164,15 @@ export async function runScan(
   scan: (path: string) => Promise<FileStats[] | null> = scanDirectory,
 ): Promise<ScanResult> {
   const started = now();
-  const answer = await scan(path);
-  const rows = Array.isArray(answer) ? answer : [];
-  const files = rows.map(toScanFile);
+  const columns = scanColumnsOf(await scan(path));
   const durationMs = now() - started;
-  return summarizeScan(files, durationMs);
+  return summarizeColumns(columns, durationMs);
 }
 
 /**
  * `runScan` with the answer taken as text and decoded into columns by `decode`
- * (off the main thread in the page), so only the making of the rows and the
- * figures runs on the page's thread.
+ * (off the main thread in the page), so only the sums over the columns run on
+ * the page's thread.
  */
 export async function runScanFromText(
   path: string,
@@ -160,9 +181,8 @@ export async function runScanFromText(
 ): Promise<ScanResult> {
   const started = now();
   const columns = await decode(await scanText(path));
-  const files = scanFilesOf(columns);
   const durationMs = now() - started;
-  return summarizeScan(files, durationMs);
+  return summarizeColumns(columns, durationMs);
 }
 
 /**

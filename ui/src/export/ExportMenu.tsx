@@ -4,7 +4,7 @@ import { ProgressBar } from "@/components/ui/progress-bar";
 import { attempt } from "@/core/result";
 import { useCurrentProject } from "@/core/state/current-project";
 import { useProgress } from "@/core/use-query";
-import { exportProject } from "./export-project";
+import { exportProject, TEXT_EXPORT_PROGRESS } from "./export-project";
 import type { ExportFormatId } from "./formats";
 import { ExportMenuView } from "./ExportMenuView";
 import { PDF_PROGRESS } from "./pdf-export";
@@ -22,6 +22,8 @@ export function ExportMenu() {
   const [error, setError] = useState<string>();
   const running = useRef(false);
   const pdfProgress = useProgress(busy ? PDF_PROGRESS : undefined);
+  const textProgress = useProgress(busy ? TEXT_EXPORT_PROGRESS : undefined);
+  const progress = pdfProgress ?? textProgress;
 
   const toggle = useCallback(() => setOpen((value) => !value), []);
   const close = useCallback(() => setOpen(false), []);
@@ -47,9 +49,14 @@ export function ExportMenu() {
       <ErrorNote message={error} testId="export-error" />
       <div className="relative">
         <ExportMenuView open={open} busy={busy} onToggle={toggle} onClose={close} onChoose={choose} />
-        {pdfProgress && (
+        {progress && (
           <div className="absolute right-0 top-full z-40 mt-1 w-56 rounded-md border bg-popover px-3 pb-2 shadow-md">
-            <ProgressBar event={pdfProgress} noun="pages rasterised" testId="export-progress" className="mt-2" />
+            <ProgressBar
+              event={progress}
+              noun={progress === pdfProgress ? "pages rasterised" : "characters written"}
+              testId="export-progress"
+              className="mt-2"
+            />
           </div>
         )}
       </div>

@@ -42,4 +42,35 @@ describe("collectChunks", () => {
     await expect(collectChunks([], { chunkChars: 4 })).resolves.toEqual([]);
     await expect(collectChunks("whole", { chunkChars: 2 })).resolves.toEqual(["whole"]);
   });
+
+  it.each([
+    { name: "pieces in slices", pieces: (count: number) => pieces(count), turns: 7 },
+    { name: "one string", pieces: () => "whole", turns: 0 },
+    { name: "no pieces", pieces: () => [], turns: 0 },
+  ])("tells the characters gathered before each turn of the page and at the end: $name", async (c) => {
+    // Each piece takes 0.1 ms and counts its characters as it is made.
+    let clock = 0;
+    let made = 0;
+    const source = c.pieces(1000);
+    const counted =
+      typeof source === "string"
+        ? source
+        : (function* () {
+            for (const piece of source) {
+              clock += 0.1;
+              made += piece.length;
+              yield piece;
+            }
+          })();
+    const heard: number[] = [];
+    const madeAtTurns: number[] = [];
+    const text = await collectText(counted, {
+      sliceMs: 12,
+      now: () => clock,
+      pause: async () => void madeAtTurns.push(made),
+      onProgress: (characters) => heard.push(characters),
+    });
+    expect(madeAtTurns).toHaveLength(c.turns);
+    expect(heard).toEqual([...madeAtTurns, text.length]);
+  });
 });

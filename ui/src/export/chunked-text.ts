@@ -15,6 +15,8 @@ export interface CollectOptions {
   now?: () => number;
   /** Length from which the pieces gathered so far are joined into one chunk, in UTF-16 code units. */
   chunkChars?: number;
+  /** Hears the characters gathered so far before each turn the page gets, and once at the end. */
+  onProgress?: (characters: number) => void;
 }
 
 const CHECK_EVERY = 64;
@@ -24,26 +26,33 @@ export async function collectChunks(
   pieces: string | Iterable<string>,
   options: CollectOptions = {},
 ): Promise<string[]> {
-  if (typeof pieces === "string") return [pieces];
-  const { sliceMs = 12, pause = nextTask, now = () => performance.now(), chunkChars = 1 << 20 } = options;
+  if (typeof pieces === "string") {
+    options.onProgress?.(pieces.length);
+    return [pieces];
+  }
+  const { sliceMs = 12, pause = nextTask, now = () => performance.now(), chunkChars = 1 << 20, onProgress } = options;
   const chunks: string[] = [];
   let parts: string[] = [];
   let length = 0;
+  let gathered = 0;
   let sliceStart = now();
   let count = 0;
   for (const piece of pieces) {
     parts.push(piece);
     length += piece.length;
+    gathered += piece.length;
     if (length >= chunkChars) {
       chunks.push(parts.join(""));
       parts = [];
       length = 0;
     }
     if (++count % CHECK_EVERY === 0 && now() - sliceStart >= sliceMs) {
+      onProgress?.(gathered);
       await pause();
       sliceStart = now();
     }
   }
   if (parts.length > 0) chunks.push(parts.join(""));
+  onProgress?.(gathered);
   return chunks;
 }

@@ -4,7 +4,8 @@ import { setTransport } from "@/core/bridge";
 import { resetLanguageCatalogForTests } from "@/core/languages";
 import { createFakeNative, deferred, type FakeNative } from "@/test/fake-native";
 import { scanOf } from "@/test/scan-fixtures";
-import { defaultExportDeps, exportProject, type ExportDeps } from "./export-project";
+import { progressStore, type ProgressEvent } from "@/core/progress";
+import { defaultExportDeps, exportProject, TEXT_EXPORT_PROGRESS, type ExportDeps } from "./export-project";
 import type { ExportSubject } from "./load-model";
 import type { ExportModel } from "./model";
 import { rawCsv } from "./raw-csv";
@@ -108,6 +109,21 @@ describe("the text formats", () => {
     expect(writes.length).toBeGreaterThan(3);
     expect(writes.map((op) => op.append)).toEqual([undefined, ...writes.slice(1).map(() => true)]);
     expect(writes.map((op) => op.contents).join("")).toBe(expected);
+  });
+
+  it("shows the characters written on the progress bar while the text is made, and nothing once it is", async () => {
+    const files = Array.from({ length: 20_000 }, (_, i) => [`/w/app/src/m${i}/main.go`, "Go", i, 2, 1] as const);
+    const big = subject({ scanResult: scanOf(files.map((row) => [...row])) });
+    const seen: (ProgressEvent | undefined)[] = [];
+    // Each turn the page gets between two slices records the progress shown then.
+    const pause = async () => void seen.push(progressStore.get(TEXT_EXPORT_PROGRESS));
+    await expect(exportProject("raw-csv", big, { ...defaultExportDeps, pause })).resolves.toBe(true);
+    expect(seen.length).toBeGreaterThan(1);
+    const done = seen.map((event) => event?.done ?? -1);
+    expect(seen.every((event) => event?.phase === "characters" && event.total === null)).toBe(true);
+    for (let i = 1; i < done.length; i++) expect(done[i]).toBeGreaterThan(done[i - 1]);
+    expect(done.at(-1)).toBeLessThan(written().reduce((sum, op) => sum + String(op.contents).length, 0));
+    expect(progressStore.get(TEXT_EXPORT_PROGRESS)).toBeUndefined();
   });
 
   it("in browser mode downloads the same text under the default name", async () => {

@@ -1,4 +1,5 @@
 // The export operation: builds the model, asks where to save, writes the file.
+import { progressStore, trackedCall } from "@/core/progress";
 import { chooseSaveTarget, writeTextTo, type SaveTarget } from "@/core/shell";
 import { collectChunks, type Pause } from "./chunked-text";
 import { exportBaseName, exportFormat, type ExportFormat } from "./formats";
@@ -12,6 +13,9 @@ export const EXPORT_MEASURES = {
   text: "tallyra:export-text",
   write: "tallyra:export-write",
 } as const;
+
+/** The progress label of a text export's making (see `useProgress`): characters written so far. */
+export const TEXT_EXPORT_PROGRESS = "export-text";
 
 export interface ExportDeps {
   sources: ExportSources;
@@ -68,9 +72,16 @@ export async function exportProject(
   const target = await deps.chooseTarget(format, baseName);
   if (!target) return false;
   const model: ExportModel = await loading;
+  // Made in slices between which the page draws, its progress on the shared bar.
   const chunks = await measured(
     EXPORT_MEASURES.text,
-    () => collectChunks(writer.write(model), { pause: deps.pause }),
+    () =>
+      trackedCall(TEXT_EXPORT_PROGRESS, (call) =>
+        collectChunks(writer.write(model), {
+          pause: deps.pause,
+          onProgress: (done) => progressStore.receive({ call, phase: "characters", done, total: null }),
+        }),
+      ),
     () => ({ format: format.id }),
   );
   const length = chunks.reduce((sum, chunk) => sum + chunk.length, 0);

@@ -29,7 +29,7 @@ describe("buildExportModel", () => {
     expect(model.projectPath).toBe("/a");
     expect(model.generatedAtIso).toBe("2024-05-06T12:34:56.789Z");
     expect(model.scanResult).toBe(scan);
-    expect(model.raw.files).toBe(scan.files);
+    expect(model.raw.files).toBe(scan.columns);
     expect(model.raw.commits).toBe(AWKWARD_COMMITS);
     // Received order, not the view's ranking.
     expect(model.raw.contributors).toBe(AWKWARD_CONTRIBUTORS);

@@ -2,7 +2,8 @@
 // (files, commits, contributors) and the figures of the analysis tabs, computed
 // with the same functions the tabs use.
 import type { LanguageLookups } from "@/core/languages";
-import type { ScanFile, ScanResult } from "@/core/scan-model";
+import type { ScanColumns } from "@/core/scan-columns";
+import type { ScanResult } from "@/core/scan-model";
 import type { CommitActivity } from "@/core/types";
 import { contributorsViewModel, type ContributorsViewModel } from "@/core/figures/contributors-model";
 import { evolutionFigures, type EvolutionFigures } from "@/core/figures/evolution-figures";
@@ -30,7 +31,8 @@ export interface ExportModel {
   generatedAtIso: string;
   scanResult: ScanResult;
   raw: {
-    files: readonly ScanFile[];
+    /** The scan's files as columns; the raw exports make each row as they write it. */
+    files: ScanColumns;
     /** The rows of `get_commit_activity`, unchanged; empty without git data. */
     commits: readonly CommitActivity[];
     /** The rows of `get_contributors_dashboard_data`, unchanged and in their received order. */
@@ -96,7 +98,7 @@ export function buildExportModel(inputs: ExportInputs): ExportModel {
     generatedAtIso: inputs.now.toISOString(),
     scanResult,
     raw: {
-      files: scanResult.files,
+      files: scanResult.columns,
       commits,
       contributors,
     },

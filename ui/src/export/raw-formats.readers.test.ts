@@ -7,6 +7,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
+import { scanFilesOf } from "@/core/scan-columns";
 import type { ExportModel } from "./model";
 import { rawCsv } from "./raw-csv";
 import { rawJson } from "./raw-json";
@@ -56,11 +57,9 @@ function expectedCells(model: ExportModel, text: (value: unknown, column: RawCol
   return Object.fromEntries(
     RAW_TABLES.map((table) => [
       table.name,
-      table
-        .rows(model)
-        .map((row) =>
-          Object.fromEntries(table.columns.map((column) => [column.name, text(fieldOf(row, column.name), column)])),
-        ),
+      [...table.rows(model)].map((row) =>
+        Object.fromEntries(table.columns.map((column) => [column.name, text(fieldOf(row, column.name), column)])),
+      ),
     ]),
   );
 }
@@ -93,28 +92,26 @@ describe.each([
         `SELECT ${columns.join(", ")} FROM ${table.name} ORDER BY rowid`,
       ]);
       const rows = output.trim() ? (JSON.parse(output) as Record<string, unknown>[]) : [];
-      expect(rows).toHaveLength(table.rows(model).length);
+      expect(rows).toHaveLength([...table.rows(model)].length);
       const read = rows.map((row) =>
         Object.fromEntries(
           table.columns.map((c) => [c.name, c.kind === "number" ? row[c.name] : decodeHex(String(row[c.name]))]),
         ),
       );
-      const expected = table
-        .rows(model)
-        .map((row) =>
-          Object.fromEntries(
-            table.columns.map((c) => [
-              c.name,
-              c.kind === "number" ? fieldOf(row, c.name) : cellText(fieldOf(row, c.name), c.kind),
-            ]),
-          ),
-        );
+      const expected = [...table.rows(model)].map((row) =>
+        Object.fromEntries(
+          table.columns.map((c) => [
+            c.name,
+            c.kind === "number" ? fieldOf(row, c.name) : cellText(fieldOf(row, c.name), c.kind),
+          ]),
+        ),
+      );
       expect(read).toEqual(expected);
     }
     // A rerun replaces the tables instead of failing or doubling the rows.
     run("sqlite3", ["-bail", database], `.read ${writeExport(rawSql, model, "sql")}\n`);
     const count = run("sqlite3", [database, "SELECT count(*) FROM files"]).trim();
-    expect(Number(count)).toBe(model.raw.files.length);
+    expect(Number(count)).toBe(model.raw.files.count);
   });
 
   it("the CSV sheets give the same rows back to a CSV reader", () => {
@@ -155,7 +152,7 @@ describe.each([
       generated_at: model.generatedAtIso,
       project_name: model.projectName,
       project_path: model.projectPath,
-      files: model.raw.files.map(({ path, language, total, blank, comment, code }) => ({
+      files: scanFilesOf(model.raw.files).map(({ path, language, total, blank, comment, code }) => ({
         path,
         language,
         total,

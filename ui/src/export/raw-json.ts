@@ -18,14 +18,13 @@ function fileObject(table: RawTable, file: unknown): string {
   return text + "\n    }";
 }
 
-function* list<T>(key: string, rows: readonly T[], item: (row: T) => string): Generator<string> {
-  if (rows.length === 0) {
-    yield `  "${key}": []`;
-    return;
+function* list<T>(key: string, rows: Iterable<T>, item: (row: T) => string): Generator<string> {
+  let first = true;
+  for (const row of rows) {
+    yield (first ? `  "${key}": [\n    ` : ",\n    ") + item(row);
+    first = false;
   }
-  yield `  "${key}": [`;
-  for (let i = 0; i < rows.length; i++) yield (i ? ",\n    " : "\n    ") + item(rows[i]);
-  yield "\n  ]";
+  yield first ? `  "${key}": []` : "\n  ]";
 }
 
 /** The JSON text in pieces, in document order. */
@@ -34,7 +33,7 @@ export function* rawJson(model: ExportModel): Generator<string> {
   yield `  "generated_at": ${JSON.stringify(model.generatedAtIso)},\n`;
   yield `  "project_name": ${JSON.stringify(model.projectName)},\n`;
   yield `  "project_path": ${JSON.stringify(model.projectPath)},\n`;
-  yield* list("files", model.raw.files, (file) => fileObject(FILES, file));
+  yield* list("files", FILES.rows(model), (file) => fileObject(FILES, file));
   yield ",\n";
   yield* list("commits", model.raw.commits, (row) => prettyJson(row, "    "));
   yield ",\n";

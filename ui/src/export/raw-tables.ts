@@ -1,5 +1,6 @@
 // The three tables of the raw exports (files, commits, contributors): their
 // columns in order, each column's kind, and the cell values of a row.
+import { scanFileRows } from "@/core/scan-columns";
 import { compactJson } from "./json-text";
 import type { ExportModel } from "./model";
 
@@ -20,7 +21,8 @@ export interface RawTable {
   /** The CSV sheet's title. */
   sheet: "Files" | "Commits" | "Contributors";
   columns: readonly RawColumn[];
-  rows: (model: ExportModel) => readonly unknown[];
+  /** The table's rows in order; a file's row is made when it is reached. */
+  rows: (model: ExportModel) => Iterable<unknown>;
 }
 
 const text = (name: string): RawColumn => ({ name, kind: "text", sqlType: "TEXT" });
@@ -40,7 +42,7 @@ export const RAW_TABLES: readonly RawTable[] = [
       number("comment", "INTEGER"),
       number("code", "INTEGER"),
     ],
-    rows: (model) => model.raw.files,
+    rows: (model) => scanFileRows(model.raw.files),
   },
   {
     name: "commits",

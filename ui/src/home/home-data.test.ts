@@ -245,6 +245,25 @@ describe("startHomeInsights", () => {
     expect(calls.filter((c) => c.startsWith("scan"))).toHaveLength(4);
   });
 
+  it.each([
+    { name: "all of them live", stops: [], computes: true },
+    // The view shown, hidden and shown again before the payload was read.
+    { name: "the first one stopped", stops: [0], computes: true },
+    { name: "every one stopped", stops: [0, 1, 2], computes: false },
+  ])("three starts while the stored payload is read, $name: one read, at most one computation", async (c) => {
+    const stored = deferred<unknown>();
+    const loadStored = vi.fn(() => stored.promise);
+    const { sources, calls } = fakeSources({ "/code/a": 1, "/code/b": 2 }, { loadStored });
+    const { selection, key } = setup(projects);
+    const stops = [0, 1, 2].map(() => startHomeInsights(selection, key, sources));
+    for (const i of c.stops) stops[i]();
+    stored.resolve(null);
+    await tick();
+    expect(loadStored).toHaveBeenCalledTimes(1);
+    expect(calls.filter((call) => call.startsWith("scan"))).toEqual(c.computes ? ["scan /code/a", "scan /code/b"] : []);
+    expect(sources.cache.snapshot<HomeInsights>(key).data?.totalLines).toBe(c.computes ? 3 : undefined);
+  });
+
   it("applies no stored payload after it was stopped", async () => {
     const stored = deferred<unknown>();
     const { sources, calls } = fakeSources({ "/code/a": 1, "/code/b": 2 }, { loadStored: () => stored.promise });

@@ -123,20 +123,37 @@ export function homeDataState(snapshot: QuerySnapshot<HomeInsights>): HomeDataSt
   return { loading: true, refreshing: false, error: undefined, data: undefined };
 }
 
+/** Starts of a key that are reading the stored payload: how many of them are not stopped. */
+interface Preparing {
+  live: number;
+}
+
+const preparing = new WeakMap<QueryCache, Map<string, Preparing>>();
+
+function preparingOf(cache: QueryCache): Map<string, Preparing> {
+  let byKey = preparing.get(cache);
+  if (!byKey) {
+    byKey = new Map();
+    preparing.set(cache, byKey);
+  }
+  return byKey;
+}
+
 /**
  * Starts showing the aggregate for the key: the stored payload when the page has
  * nothing yet, then a fresh computation (shared with one already running for the
  * key), stored once it succeeds. A stored payload is put on screen before the
- * computation starts, so the scans do not hold up its first paint. Returns the
+ * computation starts, so the scans do not hold up its first paint. A start while
+ * another one of the key still reads the stored payload joins it: one read, one
+ * computation, which runs unless every start that joined was stopped. Returns the
  * operation that stops: answers that arrive later are not applied.
  */
 export function startHomeInsights(selection: ProjectSelection, key: string, sources: HomeSources): () => void {
   if (selection.considered.length === 0) return () => {};
   const { cache } = sources;
-  let live = true;
+  const waiting = preparingOf(cache);
 
   const compute = () => {
-    if (!live) return;
     cache
       .run(key, async () => {
         // Its progress, in projects, follows the aggregate's key.
@@ -153,20 +170,36 @@ export function startHomeInsights(selection: ProjectSelection, key: string, sour
       });
   };
 
-  if (cache.snapshot(key).data !== undefined) {
+  if (cache.snapshot(key).data !== undefined && !waiting.has(key)) {
     compute();
-  } else {
-    sources.loadStored(key).then(async (payload) => {
-      // A fresh aggregate that got there first is never replaced by the stored one.
-      if (live && isHomeInsights(payload) && cache.snapshot(key).data === undefined) {
-        cache.set(key, payload);
-        await sources.shown();
-      }
-      compute();
-    }, compute);
+    return () => {};
   }
 
-  return () => {
-    live = false;
+  let joined = waiting.get(key);
+  const first = !joined;
+  joined ??= { live: 0 };
+  const preparation = joined;
+  preparation.live++;
+  let stopped = false;
+  const stop = () => {
+    if (stopped) return;
+    stopped = true;
+    preparation.live--;
   };
+  if (!first) return stop;
+
+  waiting.set(key, preparation);
+  const finish = () => {
+    waiting.delete(key);
+    if (preparation.live > 0) compute();
+  };
+  sources.loadStored(key).then(async (payload) => {
+    // A fresh aggregate that got there first is never replaced by the stored one.
+    if (preparation.live > 0 && isHomeInsights(payload) && cache.snapshot(key).data === undefined) {
+      cache.set(key, payload);
+      await sources.shown();
+    }
+    finish();
+  }, finish);
+  return stop;
 }

@@ -1,7 +1,10 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { buildLookups } from "@/core/languages";
-import { summarizeScan, toScanFile } from "@/core/scan-model";
+import { scanColumnsOf } from "@/core/scan-columns";
+import { summarizeColumns, summarizeScan, toScanFile } from "@/core/scan-model";
 import type { Project } from "@/core/types";
+import { rowCodeTotals, rowsOfAnswer } from "@/test/row-figures";
+import { SCAN_ANSWERS } from "@/test/scan-answers";
 import { buildHomeInsights, commitStreaks, isHomeInsights, shortName, type ProjectFigures } from "./home-insights";
 
 const lookups = buildLookups([
@@ -156,5 +159,14 @@ describe("shortName", () => {
 describe("isHomeInsights", () => {
   it.each([null, [], "text", 3, {}, { consideredProjects: [] }])("refuses %j", (value) => {
     expect(isHomeInsights(value)).toBe(false);
+  });
+});
+
+describe.each(SCAN_ANSWERS)("code lines of $name: columns and records agree", { timeout: 60_000 }, ({ answer }) => {
+  it("sums the code languages' lines and code lines", () => {
+    const scan = summarizeColumns(scanColumnsOf(answer), 0);
+    const insights = buildHomeInsights([{ project: project("P"), scan, commits: [] }], [], lookups);
+    const { totalLinesOfCode, totalTrueCode } = insights;
+    expect({ totalLinesOfCode, totalTrueCode }).toStrictEqual(rowCodeTotals(rowsOfAnswer(answer), lookups));
   });
 });

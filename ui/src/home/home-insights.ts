@@ -135,10 +135,13 @@ export function buildHomeInsights(
       row.comment += totals.comment;
       row.blank += totals.blank;
     }
-    for (const file of scan.files) {
-      if (lookups.languageCategories.get(file.language) !== "code") continue;
-      totalLinesOfCode += file.total;
-      totalTrueCode += file.code;
+    // Read off the columns, in file order: no record per file, whatever the scan's size.
+    const { count, lines, code, language, languages: names } = scan.columns;
+    const isCode = names.map((name) => lookups.languageCategories.get(name) === "code");
+    for (let i = 0; i < count; i++) {
+      if (!isCode[language[i]]) continue;
+      totalLinesOfCode += lines[i];
+      totalTrueCode += code[i];
     }
     for (const commit of commits) dates.push(commit?.date);
     projectBarRows.push({ name: project.name, shortName: shortName(project.name), totalLines: scan.total_lines });

@@ -1,8 +1,10 @@
 import { File } from "lucide-react";
+import { memo } from "react";
 import { Card } from "@/components/ui/card";
 import { useCurrentProject } from "@/core/state/current-project";
 import { useLanguageLookups } from "@/core/queries/language-catalog-query";
-import { EMPTY_LOOKUPS, overviewFigures } from "@/core/figures/overview-figures";
+import type { LanguageLookups } from "@/core/languages";
+import { EMPTY_LOOKUPS, overviewFigures, type OverviewFigures } from "@/core/figures/overview-figures";
 import { FilesExplorer } from "./FilesExplorer";
 import { GlobalStatistics } from "./GlobalStatistics";
 import { LanguagesBreakdown } from "./LanguagesBreakdown";
@@ -19,6 +21,31 @@ function NoScanData() {
   );
 }
 
+interface FigureSectionsProps {
+  figures: OverviewFigures;
+  lookups: LanguageLookups;
+}
+
+/**
+ * Everything above the files explorer. The figures are one object per scan and
+ * catalog, so the cards, charts and tables render again only when those change,
+ * never for a keystroke in the explorer or another render of the tab.
+ */
+const FigureSections = memo(function FigureSections({ figures, lookups }: FigureSectionsProps) {
+  return (
+    <>
+      <MetricCards topMetrics={figures.topMetrics} />
+      <OverviewCharts
+        codeLanguageData={figures.codeLanguageData}
+        codeDistributionData={figures.codeDistributionData}
+        lookups={lookups}
+      />
+      <GlobalStatistics rows={figures.summaryRows} />
+      <LanguagesBreakdown data={figures.languageBreakdownData} lookups={lookups} />
+    </>
+  );
+});
+
 /**
  * The figures of the current scan. Until the catalog arrives every language counts
  * as documentation; the figures are recomputed once it is there.
@@ -31,14 +58,7 @@ export function OverviewTab() {
   const figures = overviewFigures(scanResult, lookups);
   return (
     <div className="flex flex-col gap-6" data-testid="overview-tab" data-catalog={catalog ? "loaded" : "pending"}>
-      <MetricCards topMetrics={figures.topMetrics} />
-      <OverviewCharts
-        codeLanguageData={figures.codeLanguageData}
-        codeDistributionData={figures.codeDistributionData}
-        lookups={lookups}
-      />
-      <GlobalStatistics rows={figures.summaryRows} />
-      <LanguagesBreakdown data={figures.languageBreakdownData} lookups={lookups} />
+      <FigureSections figures={figures} lookups={lookups} />
       {/* A new project starts with no filter; a fresh scan of the same one keeps it. */}
       <FilesExplorer key={projectPath} scan={scanResult} lookups={lookups} projectPath={projectPath} />
     </div>

@@ -1,9 +1,20 @@
 import { describe, expect, it } from "vitest";
-import { summarizeScan, type ScanFile } from "@/core/scan-model";
+import { categoryOf, type LanguageLookups } from "@/core/languages";
+import { scanColumnsOf } from "@/core/scan-columns";
+import { summarizeColumns, summarizeScan, type ScanFile } from "@/core/scan-model";
 import { EMPTY_LOOKUPS } from "@/core/figures/overview-figures";
 import { filesByTotal } from "@/core/figures/file-order";
-import { displayedPath, EXPLORER_ROW_LIMIT, filesExplorerRows, languageChoices } from "./files-explorer";
+import { byTotal, rowsOfAnswer } from "@/test/row-figures";
+import { SCAN_ANSWERS } from "@/test/scan-answers";
 import { catalog, scanOf } from "@/test/scan-fixtures";
+import {
+  displayedPath,
+  EXPLORER_ROW_LIMIT,
+  filesExplorerRows,
+  languageChoices,
+  type ExplorerFilter,
+} from "./files-explorer";
+import { sizeAlert } from "./size-alert";
 
 const project = scanOf([
   ["/Home/Dev/App/src/Main.go", "Go", 600],
@@ -168,3 +179,53 @@ describe("languageChoices", () => {
     expect(languageChoices(scan)).toEqual(["apex", "C", "C#", "Ćpp", "reStructuredText", "Zsh"]);
   });
 });
+
+/** The explorer's rows from one record per file: all of them walked by total, the first hundred that pass. */
+function rowExplorerRows(files: readonly ScanFile[], lookups: LanguageLookups, filter: ExplorerFilter) {
+  const search = filter.search.toLowerCase();
+  const picked: ScanFile[] = [];
+  for (const i of byTotal(files)) {
+    const file = files[i];
+    if (filter.language && file.language !== filter.language) continue;
+    if (!file.path.toLowerCase().includes(search)) continue;
+    picked.push(file);
+    if (picked.length === EXPLORER_ROW_LIMIT) break;
+  }
+  return picked.map(({ path, language, total, code, comment, blank }) => ({
+    ...{ path, language, total, code, comment, blank },
+    alert: sizeAlert(categoryOf(lookups, language), total),
+  }));
+}
+
+const FILTERS: ExplorerFilter[] = [
+  { language: "", search: "" },
+  { language: "Go", search: "" },
+  { language: "Nope", search: "" },
+  { language: "", search: "FILE1" },
+  // Found only far down the order by total: the search over all paths.
+  { language: "", search: "file19999" },
+  { language: "", search: "/app/" },
+  { language: "Go", search: "module3" },
+  { language: "", search: "zqx" },
+  // Runs from the end of one path into the next: no file.
+  { language: "", search: "x/home" },
+];
+
+describe.each(SCAN_ANSWERS)(
+  "the explorer over $name: columns and records agree",
+  { timeout: 120_000 },
+  ({ answer }) => {
+    const scan = summarizeColumns(scanColumnsOf(answer), 0);
+    const files = rowsOfAnswer(answer);
+    it.each([
+      { name: "the catalog", lookups: catalog },
+      { name: "no catalog", lookups: EMPTY_LOOKUPS },
+    ])("with $name", ({ lookups }) => {
+      for (const filter of FILTERS) {
+        expect(filesExplorerRows(scan, lookups, filter), JSON.stringify(filter)).toStrictEqual(
+          rowExplorerRows(files, lookups, filter),
+        );
+      }
+    });
+  },
+);

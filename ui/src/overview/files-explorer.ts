@@ -1,10 +1,11 @@
 // The files explorer: the largest files of the scan after a language filter and a
 // path search, each with its size alert.
 import type { Category, LanguageLookups } from "@/core/languages";
-import type { ScanFile, ScanResult } from "@/core/scan-model";
+import { languageNumber, scanFileAt, type ScanColumns } from "@/core/scan-columns";
+import type { ScanResult } from "@/core/scan-model";
 import { fileRanks, filesByTotal } from "@/core/figures/file-order";
 import { languageCategoryMap } from "@/core/figures/overview-figures";
-import { filesContaining, pathIndex } from "./path-search";
+import { filesContaining, pathContains, pathIndex } from "./path-search";
 import { sizeAlert, type SizeAlert } from "./size-alert";
 
 export interface ExplorerFilter {
@@ -34,7 +35,8 @@ const SEARCH_WALK = 4000;
 /** Prepares the scan's path search (it takes one pass over the paths); later searches start at once. */
 export const preparePathSearch = (scan: ScanResult): void => void pathIndex(scan);
 
-function toRow(file: ScanFile, categories: Map<string, Category>): FilesExplorerRow {
+function toRow(columns: ScanColumns, index: number, categories: Map<string, Category>): FilesExplorerRow {
+  const file = scanFileAt(columns, index);
   return {
     path: file.path,
     language: file.language,
@@ -60,7 +62,10 @@ export function filesExplorerRows(
 ): FilesExplorerRow[] {
   const { language } = filter;
   const search = filter.search.toLowerCase();
-  const files = scan.files;
+  const { columns } = scan;
+  // The files' language numbers are compared, not their names; an unknown name matches none.
+  const wanted = language ? languageNumber(columns, language) : -1;
+  const passes = (index: number) => !language || columns.language[index] === wanted;
   const categories = languageCategoryMap(scan, lookups);
   const order = filesByTotal(scan);
   const paths = search ? pathIndex(scan) : undefined;
@@ -68,17 +73,17 @@ export function filesExplorerRows(
   const picked: number[] = [];
   for (let i = 0; i < walk && picked.length < EXPLORER_ROW_LIMIT; i++) {
     const index = order[i];
-    if (language && files[index].language !== language) continue;
-    if (paths && !paths.lower[index].includes(search)) continue;
+    if (!passes(index)) continue;
+    if (paths && !pathContains(paths, index, search)) continue;
     picked.push(index);
   }
   if (paths && picked.length < EXPLORER_ROW_LIMIT && walk < order.length) {
     const rank = fileRanks(scan);
-    const matches = filesContaining(paths, search).filter((index) => !language || files[index].language === language);
+    const matches = filesContaining(paths, search).filter(passes);
     matches.sort((a, b) => rank[a] - rank[b]);
-    return matches.slice(0, EXPLORER_ROW_LIMIT).map((index) => toRow(files[index], categories));
+    return matches.slice(0, EXPLORER_ROW_LIMIT).map((index) => toRow(columns, index, categories));
   }
-  return picked.map((index) => toRow(files[index], categories));
+  return picked.map((index) => toRow(columns, index, categories));
 }
 
 const collator = new Intl.Collator();

@@ -93,27 +93,29 @@ const SCOPE_INDEX: Record<SummaryScope, number> = { total: 0, code: 1, config: 2
 
 /**
  * Files, lines, mean, median and population standard deviation of all files and of
- * each category. Plain passes over the files: sums first, then squared deviations,
+ * each category. Plain passes over the files' columns: sums first, then squared deviations,
  * then the medians read off the files ordered by total (shared with the explorer).
  */
 export function summaryRows(scan: ScanResult, lookups: LanguageLookups): SummaryRow[] {
   const categories = languageCategoryMap(scan, lookups);
-  const files = scan.files;
-  const scopeOf = new Uint8Array(files.length);
+  const { count, lines: totals, language } = scan.columns;
+  // Scopes by language number: one lookup per language, not per file.
+  const scopeOfLanguage = scan.columns.languages.map((name) => SCOPE_INDEX[categories.get(name) ?? "doc"]);
+  const scopeOf = new Uint8Array(count);
   const counts = [0, 0, 0, 0];
   const sums = [0, 0, 0, 0];
-  for (let i = 0; i < files.length; i++) {
-    const scope = SCOPE_INDEX[categories.get(files[i].language) ?? "doc"];
+  for (let i = 0; i < count; i++) {
+    const scope = scopeOfLanguage[language[i]];
     scopeOf[i] = scope;
     counts[scope]++;
-    sums[scope] += files[i].total;
+    sums[scope] += totals[i];
   }
-  counts[0] = files.length;
+  counts[0] = count;
   sums[0] = sums[1] + sums[2] + sums[3];
   const means = counts.map((count, s) => (count > 0 ? sums[s] / count : 0));
   const squares = [0, 0, 0, 0];
-  for (let i = 0; i < files.length; i++) {
-    const total = files[i].total;
+  for (let i = 0; i < count; i++) {
+    const total = totals[i];
     const scope = scopeOf[i];
     squares[0] += (total - means[0]) * (total - means[0]);
     squares[scope] += (total - means[scope]) * (total - means[scope]);
@@ -134,7 +136,7 @@ export function summaryRows(scan: ScanResult, lookups: LanguageLookups): Summary
   };
   const order = filesByTotal(scan);
   for (let i = 0; i < order.length && pending > 0; i++) {
-    const total = files[order[i]].total;
+    const total = totals[order[i]];
     visit(0, total);
     visit(scopeOf[order[i]], total);
   }
