@@ -1,6 +1,7 @@
 #pragma once
 // A value or an error message: how every module reports failure.
 #include <string>
+#include <system_error>
 #include <utility>
 #include <variant>
 
@@ -9,6 +10,9 @@ namespace tallyra {
 struct Error {
   std::string message;
 };
+
+// The system's text for an errno value, e.g. "Permission denied".
+inline Error errno_error(int code) { return Error{std::generic_category().message(code)}; }
 
 template <typename T>
 class [[nodiscard]] Result {

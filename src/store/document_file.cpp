@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error system_error(int code) { return Error{std::generic_category().message(code)}; }
-
 // Closes a descriptor on every path out of a function.
 class FileHandle {
  public:
@@ -53,7 +51,7 @@ Status write_all(int fd, std::string_view bytes) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return system_error(errno);
+      return errno_error(errno);
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }
@@ -62,10 +60,10 @@ Status write_all(int fd, std::string_view bytes) {
 
 Status write_temporary(const fs::path& temporary, std::string_view bytes) {
   FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (file.get() < 0) return system_error(errno);
+  if (file.get() < 0) return errno_error(errno);
   if (auto written = write_all(file.get(), bytes); !written) return written;
-  if (::fsync(file.get()) != 0) return system_error(errno);
-  if (file.close() != 0) return system_error(errno);
+  if (::fsync(file.get()) != 0) return errno_error(errno);
+  if (file.close() != 0) return errno_error(errno);
   return ok_status();
 }
 
@@ -81,9 +79,9 @@ void flush_folder(const fs::path& folder) {
 Result<std::string> read_text_file(const fs::path& path) {
   // Not blocking: a named pipe in the document's place must not hold the open.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.get() < 0) return system_error(errno);
+  if (file.get() < 0) return errno_error(errno);
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return system_error(errno);
+  if (::fstat(file.get(), &info) != 0) return errno_error(errno);
   if (!S_ISREG(info.st_mode)) return Error{"not a regular file"};
   const Error too_large{"larger than " + std::to_string(kMaxDocumentBytes >> 20) + " MiB"};
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxDocumentBytes) return too_large;
@@ -93,7 +91,7 @@ Result<std::string> read_text_file(const fs::path& path) {
     const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return system_error(errno);
+      return errno_error(errno);
     }
     if (got == 0) break;
     if (text.size() + static_cast<size_t>(got) > kMaxDocumentBytes) return too_large;  // it grew meanwhile
@@ -117,7 +115,7 @@ Status replace_file(const fs::path& path, std::string_view bytes) {
   std::shared_lock running(replacements());
   const fs::path temporary = temporary_name(path);
   auto written = write_temporary(temporary, bytes);
-  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = system_error(errno);
+  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) written = errno_error(errno);
   if (!written) {
     ::unlink(temporary.c_str());
     return written;

@@ -47,12 +47,12 @@ Result<DocumentLock> lock_document(const fs::path& document) {
   std::unique_lock thread_lock(thread_mutex_of(document));
   const fs::path lock_path = lock_file_of(document);
   const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return Error{std::generic_category().message(errno)};
+  if (fd < 0) return errno_error(errno);
   while (::flock(fd, LOCK_EX) != 0) {
     if (errno == EINTR) continue;
     const int code = errno;
     ::close(fd);
-    return Error{std::generic_category().message(code)};
+    return errno_error(code);
   }
   return DocumentLock(std::move(thread_lock), fd);
 }

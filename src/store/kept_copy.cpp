@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Error system_error(int code) { return Error{std::generic_category().message(code)}; }
-
 std::string local_stamp() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -73,9 +71,9 @@ Result<fs::path> keep_copy(const fs::path& path, std::string_view label) {
     const fs::path name = attempt == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
     const int code = keep_under(path, name);
     if (code == 0) return name;
-    if (code != EEXIST) return system_error(code);
+    if (code != EEXIST) return errno_error(code);
   }
-  return system_error(EEXIST);
+  return errno_error(EEXIST);
 }
 
 }  // namespace tallyra

@@ -23,7 +23,7 @@ namespace {
 using testing::read_file;
 using testing::write_file;
 
-struct Outcome {
+struct ProgramRun {
   int code = -1;
   std::string out;
   std::string err;
@@ -82,7 +82,7 @@ class ScanCli : public ::testing::Test {
 
   // The binary with `args`; output through files (or pseudo-terminals), read
   // once it has ended.
-  Outcome run(const std::vector<std::string>& args, const Where& where = {}) {
+  ProgramRun run(const std::vector<std::string>& args, const Where& where = {}) {
     const std::string out_path = where.out_file.empty() ? home_ / "stdout" : where.out_file;
     const std::string err_path = home_ / "stderr";
     posix_spawn_file_actions_t actions;
@@ -110,7 +110,7 @@ class ScanCli : public ::testing::Test {
     if (out_slave >= 0) close(out_slave);
     if (err_slave >= 0) close(err_slave);
     // A terminal holds little: read it while the program writes.
-    Outcome result;
+    ProgramRun result;
     if (out_master >= 0) result.out = drain(out_master);
     if (err_master >= 0) result.err = drain(err_master);
     int status = 0;
@@ -122,7 +122,7 @@ class ScanCli : public ::testing::Test {
   }
 
   std::string invoke_scan(const std::string& path) {
-    const Outcome answer = run({"invoke", "scan_directory", Json{{"path", path}}.dump()});
+    const ProgramRun answer = run({"invoke", "scan_directory", Json{{"path", path}}.dump()});
     EXPECT_EQ(answer.code, 0) << answer.err;
     return answer.out;
   }
@@ -207,7 +207,7 @@ TEST_F(ScanCli, ArgumentCases) {
   for (const auto& c : cases) {
     std::string shown;
     for (const auto& arg : c.args) shown += arg + " ";
-    const Outcome result = run(c.args, in_folder(c.cwd));
+    const ProgramRun result = run(c.args, in_folder(c.cwd));
     EXPECT_EQ(result.code, c.code) << shown << "\n" << result.err;
     for (const auto& part : c.out_has)
       EXPECT_NE(result.out.find(part), std::string::npos) << shown << "\n" << result.out;
@@ -232,7 +232,7 @@ TEST_F(ScanCli, JsonIsTheCommandsAnswer) {
   for (const auto& extra : std::vector<std::vector<std::string>>{{}, {"--by-file", "--sort", "name"}}) {
     std::vector<std::string> args{"scan", tree(), "--format", "json"};
     args.insert(args.end(), extra.begin(), extra.end());
-    const Outcome scanned = run(args);
+    const ProgramRun scanned = run(args);
     EXPECT_EQ(scanned.code, 0) << scanned.err;
     EXPECT_EQ(scanned.out, answer);
   }
@@ -302,7 +302,7 @@ TEST_F(ScanCli, TableTotalsAreTheAnswersSums) {
   }
   const std::uint64_t files = records.size();
   for (const auto& extra : std::vector<std::string>{"--sort=code", "--by-file"}) {
-    const Outcome table = run({"scan", tree(), extra});
+    const ProgramRun table = run({"scan", tree(), extra});
     ASSERT_EQ(table.code, 0) << table.err;
     EXPECT_NE(table.out.find("1,510"), std::string::npos) << table.out;
     EXPECT_EQ(total_row(table.out),
@@ -310,29 +310,29 @@ TEST_F(ScanCli, TableTotalsAreTheAnswersSums) {
         << table.out;
   }
   // The biggest language by code comes first.
-  const Outcome table = run({"scan", tree()});
+  const ProgramRun table = run({"scan", tree()});
   EXPECT_NE(table.out.find("-\nC++ "), std::string::npos) << table.out;
 }
 
 TEST_F(ScanCli, ColourAndProgressOnlyOnATerminal) {
-  const Outcome piped = run({"scan", tree()});
+  const ProgramRun piped = run({"scan", tree()});
   EXPECT_EQ(piped.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(piped.err, "");
 
-  const Outcome shown = run({"scan", tree()}, on_terminals(true, true));
+  const ProgramRun shown = run({"scan", tree()}, on_terminals(true, true));
   EXPECT_EQ(shown.code, 0);
   EXPECT_NE(shown.out.find("\x1b[1m"), std::string::npos) << shown.out;
   EXPECT_TRUE(shown.err.starts_with("\r\x1b[Kscan: 0 files")) << shown.err;
   EXPECT_TRUE(shown.err.ends_with("scan: 3 files\r\x1b[K")) << shown.err;
 
   setenv("NO_COLOR", "1", 1);
-  const Outcome plain = run({"scan", tree()}, on_terminals(true, false));
+  const ProgramRun plain = run({"scan", tree()}, on_terminals(true, false));
   unsetenv("NO_COLOR");
   EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << plain.out;
 }
 
 TEST_F(ScanCli, AFailedWriteIsAnError) {
-  const Outcome full = run({"scan", tree()}, into_file("/dev/full"));
+  const ProgramRun full = run({"scan", tree()}, into_file("/dev/full"));
   EXPECT_EQ(full.code, 1);
   EXPECT_EQ(full.err, "tallyra scan: could not write the result\n");
 }
