@@ -1,7 +1,6 @@
 #include "history/diff/line_count_diff.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -40,54 +39,86 @@ std::size_t count_lines(std::span<const char> text) {
   return lines;
 }
 
+// How often a distinct line occurs on each side, up to a cap: only whether
+// it occurs at all, or more than a thousand times, changes the diff.
+struct Occurrences {
+  std::uint16_t in_old = 0, in_new = 0;
+};
+constexpr std::uint16_t kCountedOccurrences = 0xffff;
+
+void count_once_more(std::uint16_t& count) { count = count == kCountedOccurrences ? count : count + 1; }
+
 // Every line as the id of its distinct text, and how often each distinct
 // text occurs on each side.
 struct ClassifiedLines {
   std::vector<LineId> old_ids, new_ids;
-  std::vector<std::uint32_t> in_old, in_new;  // by id
+  std::vector<Occurrences> occurrences;  // by id
 };
 
-// An open-addressing table of ids, sized once for every line being distinct
-// (at most half full, so probes stay short); the texts of the ids are read
-// in place. Freed before the search starts.
+// The two texts as one run of bytes, the old one first: a line is named by
+// where it starts in it.
+class TwoTexts {
+ public:
+  TwoTexts(std::span<const char> old_text, std::span<const char> new_text) : old_(old_text), new_(new_text) {}
+
+  std::uint32_t start_of(std::string_view line, bool in_new) const {
+    const std::span<const char> text = in_new ? new_ : old_;
+    return static_cast<std::uint32_t>((in_new ? old_.size() : 0) + static_cast<std::size_t>(line.data() - text.data()));
+  }
+
+  // Whether the line starting at `start` is `line`. A line ends at its
+  // '\n' or at the end of its text: if `line` holds the same bytes and ends
+  // in '\n', so does the other; if it has none, the other must end its text.
+  bool holds(std::uint32_t start, std::string_view line) const {
+    const bool in_new = start >= old_.size();
+    const std::span<const char> text = in_new ? new_ : old_;
+    const std::size_t at = in_new ? start - old_.size() : start;
+    const std::size_t left = text.size() - at;
+    if (left < line.size() || std::memcmp(text.data() + at, line.data(), line.size()) != 0) return false;
+    return line.back() == '\n' || left == line.size();
+  }
+
+ private:
+  std::span<const char> old_, new_;
+};
+
+// Distinct lines go into an open-addressing table of ids, sized once for
+// every line being distinct and then at most two thirds full; a distinct
+// line keeps only where it starts (4 bytes) and its counts (4 bytes). The
+// table is freed before the search starts.
 ClassifiedLines classify(std::span<const char> old_text, std::size_t old_lines, std::span<const char> new_text,
                          std::size_t new_lines) {
+  const TwoTexts texts(old_text, new_text);
   const std::size_t lines = old_lines + new_lines;
-  std::vector<LineId> slots(std::bit_ceil(std::max<std::size_t>(2 * lines, 8)), 0);  // id + 1; 0 is empty
-  const std::size_t mask = slots.size() - 1;
-  std::vector<const char*> starts;
-  std::vector<std::uint32_t> lengths;
+  std::vector<LineId> slots(lines + lines / 2 + 1, 0);  // id + 1; 0 is empty
+  std::vector<std::uint32_t> starts;
   ClassifiedLines result;
   starts.reserve(lines);
-  lengths.reserve(lines);
-  result.in_old.reserve(lines);
-  result.in_new.reserve(lines);
+  result.occurrences.reserve(lines);
   result.old_ids.reserve(old_lines);
   result.new_ids.reserve(new_lines);
   const std::hash<std::string_view> hash;
-  const auto intern = [&](std::string_view line) {
-    std::size_t at = hash(line) & mask;
+  const auto intern = [&](std::string_view line, bool in_new) {
+    // The hash scaled onto the table, without a division.
+    auto at = static_cast<std::size_t>((static_cast<unsigned __int128>(hash(line)) * slots.size()) >> 64);
     while (const LineId slot = slots[at]) {
-      const LineId id = slot - 1;
-      if (lengths[id] == line.size() && std::memcmp(starts[id], line.data(), line.size()) == 0) return id;
-      at = (at + 1) & mask;
+      if (texts.holds(starts[slot - 1], line)) return slot - 1;
+      if (++at == slots.size()) at = 0;
     }
     const auto id = static_cast<LineId>(starts.size());
     slots[at] = id + 1;
-    starts.push_back(line.data());
-    lengths.push_back(static_cast<std::uint32_t>(line.size()));
-    result.in_old.push_back(0);
-    result.in_new.push_back(0);
+    starts.push_back(texts.start_of(line, in_new));
+    result.occurrences.emplace_back();
     return id;
   };
   for_each_line(old_text, [&](std::string_view line) {
-    const LineId id = intern(line);
-    ++result.in_old[id];
+    const LineId id = intern(line, false);
+    count_once_more(result.occurrences[id].in_old);
     result.old_ids.push_back(id);
   });
   for_each_line(new_text, [&](std::string_view line) {
-    const LineId id = intern(line);
-    ++result.in_new[id];
+    const LineId id = intern(line, true);
+    count_once_more(result.occurrences[id].in_new);
     result.new_ids.push_back(id);
   });
   return result;
@@ -148,11 +179,12 @@ struct SearchedLines {
 };
 
 SearchedLines lines_to_search(const std::vector<LineId>& ids, std::size_t first, std::size_t end,
-                              const std::vector<std::uint32_t>& on_other_side) {
+                              const std::vector<Occurrences>& occurrences, bool old_side) {
   const Position many = std::min(rough_square_root(static_cast<Position>(ids.size())), kManyMatchesCap);
   std::vector<std::uint8_t> match(end - first);
   for (std::size_t i = first; i < end; ++i) {
-    const Position matches = on_other_side[ids[i]];
+    const Occurrences& seen = occurrences[ids[i]];
+    const Position matches = old_side ? seen.in_new : seen.in_old;
     match[i - first] = matches == 0 ? kNone : matches >= many ? kMany : kSome;
   }
   SearchedLines result;
@@ -373,8 +405,8 @@ LineChanges count_changes(std::span<const char> old_text, std::size_t old_lines,
     while (prefix < shorter && a[prefix] == b[prefix]) ++prefix;
     std::size_t suffix = 0;
     while (suffix < shorter - prefix && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix]) ++suffix;
-    old_side = lines_to_search(a, prefix, a.size() - suffix, lines.in_new);
-    new_side = lines_to_search(b, prefix, b.size() - suffix, lines.in_old);
+    old_side = lines_to_search(a, prefix, a.size() - suffix, lines.occurrences, true);
+    new_side = lines_to_search(b, prefix, b.size() - suffix, lines.occurrences, false);
   }
   ChangeSearch search(old_side.ids, new_side.ids);
   LineChanges changed =
@@ -387,11 +419,13 @@ LineChanges count_changes(std::span<const char> old_text, std::size_t old_lines,
 }  // namespace
 
 Result<LineChanges> count_line_changes(std::span<const char> old_text, std::span<const char> new_text) {
-  // Line lengths are kept in 32 bits.
-  if (old_text.size() > kLongestCountedText || new_text.size() > kLongestCountedText)
-    return Error{"too large to count changed lines: " + std::to_string(std::max(old_text.size(), new_text.size())) +
-                 " bytes"};
+  // Where a line starts in both texts is kept in 32 bits.
+  if (old_text.size() + new_text.size() > kLongestCountedTexts)
+    return Error{"too large to count changed lines: " + std::to_string(old_text.size() + new_text.size()) + " bytes"};
   const std::size_t old_lines = count_lines(old_text), new_lines = count_lines(new_text);
+  // Every line of a side alone is changed.
+  if (old_lines == 0 || new_lines == 0)
+    return LineChanges{static_cast<std::int64_t>(new_lines), static_cast<std::int64_t>(old_lines)};
   if (old_lines + new_lines > kMostCountedLines)
     return Error{"too many lines to count changes: " + std::to_string(old_lines + new_lines)};
   try {

@@ -12,9 +12,9 @@
 // lines are equal bytes.
 //
 // Cost, for L lines in both texts together and U distinct lines among them.
-// Memory: while lines are classified, a table of 4-byte slots at least 2*L
-// long (a power of two), 4 bytes per line and 20 bytes per distinct line;
-// then, for the search, at most 12 bytes per line. The texts are read in
+// Memory: while lines are classified, 10 bytes per line (a table of 4-byte
+// slots 1.5 times as long as L, and the line's id) and 8 bytes per distinct
+// line; then, for the search, at most 13 bytes per line. The texts are read in
 // place, never copied. libgit2's diff takes about 70 to 130 bytes per line.
 // Time: linear in the bytes to read and classify; the search grows as
 // libgit2's does (it stops refining a part once its cost passes a power of
@@ -27,11 +27,11 @@
 
 namespace tallyra {
 
-// More lines than this in both texts together, or a text longer than
-// `kLongestCountedText`, are refused: positions and lengths are kept in 32
-// bits. A text of 512 MiB holds at most 2^29 lines.
+// More lines than this in both texts together, or more bytes than
+// `kLongestCountedTexts`, are refused: positions are kept in 32 bits. A text
+// of 512 MiB holds at most 2^29 lines.
 inline constexpr std::size_t kMostCountedLines = std::size_t{1} << 30;
-inline constexpr std::size_t kLongestCountedText = 0xffffffffu;
+inline constexpr std::size_t kLongestCountedTexts = 0xffffffffu;
 
 // Deletions are lines of `old_text` not kept, additions lines of `new_text`
 // not kept. Fails, without counting, above those limits or when memory runs
