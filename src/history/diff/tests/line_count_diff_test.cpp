@@ -243,6 +243,66 @@ TEST(LineCountDiff, CountsAsLibgit2OnEveryShape) {
   }
 }
 
+TEST(LineCountDiff, CountsAsLibgit2WhereItsShortcutsDecide) {
+  // libgit2 gives up the fewest changes for speed: it sets aside recurring
+  // lines among unmatched ones, and cuts costly searches short. Texts where
+  // those choices decide the counts, at densities around their thresholds.
+  std::mt19937 random(11);
+  for (const int spacing : {2, 3, 4, 5, 7, 9, 13}) {
+    for (const int recurring_in : {3, 4, 6, 8}) {
+      SCOPED_TRACE("changes every " + std::to_string(spacing) + " lines, a recurring line every " +
+                   std::to_string(recurring_in));
+      // Recurring lines ("}", and "{" about 40 times: often, but below the
+      // many-matches mark of a text this long) between numbered ones; runs
+      // of them rewritten, the rest shuffled near their place.
+      Lines lines;
+      for (int n = 0; n < 6000; ++n)
+        lines.push_back(n % recurring_in == 0 ? "}" : n % 150 == 1 ? "{" : "line " + std::to_string(n));
+      Lines changed = lines;
+      for (std::size_t at = 0; at + 1 < changed.size(); at += 1 + random() % (2 * spacing)) {
+        if (changed[at] == "}" || changed[at] == "{") continue;
+        switch (random() % 4) {
+          case 0:
+            std::swap(changed[at], changed[at + 1]);
+            break;
+          case 1:
+            std::swap(changed[at], changed[std::min(changed.size() - 1, at + random() % 40)]);
+            break;
+          default:
+            for (std::size_t i = at; i < std::min(changed.size(), at + random() % 120); ++i)
+              if (changed[i] != "}" && changed[i] != "{") changed[i] = "new " + std::to_string(i);
+        }
+      }
+      expect_library_counts({joined(lines), joined(changed)});
+    }
+  }
+}
+
+TEST(LineCountDiff, CountsAsLibgit2WhereItsSearchIsCutShort) {
+  // Texts long enough (40,000 lines) for libgit2 to cut the search at
+  // diagonal runs of about 20 equal lines that came far for their cost, with
+  // swaps spaced around those marks, and a region of shuffled recurring lines
+  // whose cost passes every cut-off.
+  std::mt19937 random(13);
+  for (const int spacing : {3, 4, 5, 6, 19, 21, 22, 23}) {
+    for (const bool dense_region : {false, true}) {
+      SCOPED_TRACE("swaps every " + std::to_string(spacing) + " lines" + (dense_region ? ", a dense region" : ""));
+      Lines lines = numbered(0, 40000);
+      if (dense_region) {
+        const Lines recurring = drawn(random, 3000, 30);
+        std::copy(recurring.begin(), recurring.end(), lines.begin() + 25000);
+      }
+      Lines changed = swapped_every(lines, static_cast<std::size_t>(spacing), 0, 20000);
+      changed = swapped_every(changed, static_cast<std::size_t>(spacing) + random() % 3, 20000, 40000);
+      if (dense_region) {
+        const Lines recurring = drawn(random, 3000, 30);
+        std::copy(recurring.begin(), recurring.end(), changed.begin() + 25000);
+      }
+      expect_library_counts({joined(lines), joined(changed)});
+    }
+  }
+}
+
 TEST(LineCountDiff, CountsAsLibgit2OnSmallRandomPairs) {
   // Short texts of few distinct lines, with or without a final newline,
   // reach the corners a hand-made table misses.
