@@ -40,7 +40,8 @@ std::size_t count_lines(std::span<const char> text) {
 }
 
 // How often a distinct line occurs on each side, up to a cap: only whether
-// it occurs at all, or more than a thousand times, changes the diff.
+// it occurs at all, or at least the many-matches mark (at most 1024 times),
+// changes the diff.
 struct Occurrences {
   std::uint16_t in_old = 0, in_new = 0;
 };
@@ -132,11 +133,12 @@ Position rough_square_root(Position n) {
   return root;
 }
 
-// Lines with many matches on the other side are set aside when they sit
-// among lines without any: how far around one is looked at, and the share of
-// unmatched lines that makes it go.
+// Lines with many matches on the other side (at least the rough square root
+// of the side's line count, capped) are set aside when they sit among lines
+// without any: how far around one is looked at, and the part of that run
+// (under one in four) that lines of many matches may make up for it to go.
 constexpr Position kMatchScanWindow = 100;
-constexpr Position kUnmatchedShare = 4;
+constexpr Position kManyMatchesShare = 4;
 constexpr Position kManyMatchesCap = 1024;
 
 enum Match : std::uint8_t { kNone = 0, kSome = 1, kMany = 2 };
@@ -167,7 +169,7 @@ bool among_unmatched(const std::vector<std::uint8_t>& match, Position i, Positio
   }
   if (none_after == 0) return false;
   const Position none = none_before + none_after, many = many_before + many_after;
-  return many * kUnmatchedShare < many + none;
+  return many * kManyMatchesShare < many + none;
 }
 
 // One side's lines between the common ends that the search has to place:
@@ -188,6 +190,7 @@ SearchedLines lines_to_search(const std::vector<LineId>& ids, std::size_t first,
     match[i - first] = matches == 0 ? kNone : matches >= many ? kMany : kSome;
   }
   SearchedLines result;
+  result.ids.reserve(end - first);
   const auto last = static_cast<Position>(match.size()) - 1;
   for (std::size_t i = first; i < end; ++i) {
     const auto at = static_cast<Position>(i - first);
