@@ -3,6 +3,7 @@
 #include "history/git/attribute_state.h"
 #include "history/git/history_progress.h"
 
+#include "history/diff/blob_line_diff.h"
 #include "history/diff/tree_entries.h"
 #include "history/diff/tree_lines.h"
 
@@ -226,8 +227,9 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
     LineChanges changed;
     if (ok) {
       const char* path = deep.none_apply(change.path) ? nullptr : change.path.c_str();
-      ok = git_diff_blobs(old_blob, path, new_blob.get(), path, nullptr, nullptr, nullptr, nullptr, count_diff_line,
-                          &changed) == 0;
+      const Result<LineChanges> counted = blob_line_changes(old_blob, new_blob.get(), path);
+      ok = counted.ok();
+      if (ok) changed = *counted;
     }
     if (!ok) {
       failed[change.commit] = 1;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,11 +42,12 @@ struct DoorRun {
 };
 
 // One command through the door, within the limits.
-DoorRun invoke(const TempTree& home, const std::string& command, const std::string& path) {
+DoorRun invoke(const TempTree& home, const std::string& command, const std::string& path,
+               unsigned long address_space = kAddressSpace) {
   const std::string out = home.path("out.json"), err = home.path("err.txt");
   testing::ChildOptions options{.stdout_path = out, .stderr_path = err, .max_cpu_seconds = kCpuSeconds};
   // Sanitizers reserve terabytes of address space for their own bookkeeping.
-  if (!testing::kSanitized) options.max_address_space = kAddressSpace;
+  if (!testing::kSanitized) options.max_address_space = address_space;
   DoorRun run;
   run.status = testing::run_child({TALLYRA_BINARY, "invoke", command, Json{{"path", path}}.dump()}, options);
   run.out = testing::file_text(out);
@@ -142,6 +144,47 @@ TEST_F(HostileInputs, Trees) {
     } else {
       EXPECT_EQ(paths.size(), 30u);
     }
+  }
+}
+
+TEST_F(HostileInputs, LargeRewrittenTextsAreCountedInBoundedMemory) {
+  // 50 MB of short lines, then half of them rewritten: libgit2's line diff
+  // took 1.5 GB and more to count one such change, and failed under this
+  // limit, which left the week without its changes.
+  constexpr int kLines = 6'250'000;
+  constexpr unsigned long kBigTextAddressSpace = 1ul << 30;
+  const struct {
+    const char* name;
+    std::function<bool(int)> rewritten;  // of line n
+  } cases[] = {
+      {"every other line", [](int n) { return n % 2 == 0; }},
+      {"the later half", [](int n) { return n >= kLines / 2; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    std::string text, rewritten;
+    text.reserve(kLines * 8);
+    rewritten.reserve(kLines * 9);
+    char line[16];
+    for (int n = 0; n < kLines; ++n) {
+      text.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "%07d\n", n)));
+      if (c.rewritten(n))
+        rewritten.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "x%06d\n", n)));
+      else
+        rewritten.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "%07d\n", n)));
+    }
+    repo.write("big.txt", text);
+    repo.commit("2024-01-01T10:00:00+00:00");
+    repo.write("big.txt", rewritten);
+    repo.commit("2024-01-09T10:00:00+00:00");
+    text.clear();
+    rewritten.clear();
+
+    const DoorRun weeks = invoke(home_, "get_loc_diff", repo.path(), kBigTextAddressSpace);
+    ASSERT_TRUE(weeks.succeeded()) << describe(weeks);
+    // As `git log --numstat` counts them.
+    EXPECT_EQ(answer_of(weeks), *parse_json(R"({"2024-01-01": [6250000, 0], "2024-01-08": [3125000, 3125000]})"));
   }
 }
 
