@@ -40,7 +40,7 @@ dpkg-deb --contents "$deb" > "$work/contents"
 awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort > "$work/files"
 cat > "$work/expected" <<'LIST'
 ./usr/bin/tallyra
-./usr/lib/tallyra/window.so
+./usr/lib/tallyra/modules/window.so
 ./usr/share/applications/com.tallyra.app.desktop
 ./usr/share/doc/tallyra/changelog.gz
 ./usr/share/doc/tallyra/copyright

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Debian package build/tallyra_VERSION_amd64.deb with CPack: the
-# binary in /usr/bin, the window's module in /usr/lib/tallyra, the desktop
+# binary in /usr/bin, the window's module in /usr/lib/tallyra/modules, the
 # entry, the icon, the manual page, the copyright file and the changelog;
 # Depends computed from the shared libraries the binary and the module link
 # (dpkg-shlibdeps).

@@ -9,7 +9,7 @@
 namespace tallyra {
 namespace {
 
-constexpr std::array kModulePaths = {"../lib/tallyra/window.so", "lib/tallyra/window.so"};
+constexpr std::array kModulePaths = {"../lib/tallyra/modules/window.so", "lib/tallyra/modules/window.so"};
 
 std::string program_folder() {
   std::array<char, PATH_MAX> buffer{};

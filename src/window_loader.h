@@ -8,8 +8,8 @@
 namespace tallyra {
 
 // The module's entry point, loaded from the first of these that exists,
-// relative to the folder of the running program: ../lib/tallyra/window.so
-// (installed: /usr/bin and /usr/lib/tallyra) and lib/tallyra/window.so (the
+// relative to the folder of the running program: ../lib/tallyra/modules/window.so
+// (installed: /usr/bin and /usr/lib/tallyra/modules) and lib/tallyra/modules/window.so (the
 // build folder). The error names what failed.
 Result<WindowEntry> load_window_module();
 

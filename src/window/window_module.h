@@ -1,8 +1,9 @@
 #pragma once
-// The window lives in a module of its own (lib/tallyra/window.so beside the
-// program) that the program loads only when it opens the window: WebKitGTK
-// and GTK bring some 140 shared libraries, whose loading would otherwise be
-// paid by every command-line run (`invoke`, `scan`, `serve`, `--version`).
+// The window lives in a module of its own (lib/tallyra/modules/window.so
+// beside the program) that the program loads only when it opens the window:
+// WebKitGTK and GTK bring some 140 shared libraries, whose loading would
+// otherwise be paid by every command-line run (`invoke`, `scan`, `serve`,
+// `--version`).
 // The module takes everything but its own code from the program, which
 // exports its symbols for it.
 #include "window/window.h"

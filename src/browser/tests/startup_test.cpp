@@ -65,7 +65,7 @@ TEST(Startup, AMissingWindowModuleIsReportedAndBrowserModeOffered) {
   auto outcome = run_program(folder + "/tallyra", "-u DISPLAY -u WAYLAND_DISPLAY", "");
   EXPECT_EQ(std::system(("rm -rf " + folder).c_str()), 0);
   EXPECT_EQ(outcome.code, 1);
-  for (const char* part : {"the window cannot start", "lib/tallyra/window.so", "tallyra serve"})
+  for (const char* part : {"the window cannot start", "lib/tallyra/modules/window.so", "tallyra serve"})
     EXPECT_NE(outcome.output.find(part), std::string::npos) << outcome.output;
 }
 
