@@ -1,6 +1,6 @@
 #include "base/json_writer.h"
 
-#include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "base/json.h"
@@ -52,11 +52,21 @@ void JsonWriter::value(std::string_view text) {
   append_string(text);
 }
 
+namespace {
+
+// The bytes a string may hold to be written as it is: printable ASCII but the
+// quote and the backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+  return plain;
+}();
+
+}  // namespace
+
 void JsonWriter::append_string(std::string_view text) {
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
-  });
+  bool plain = true;
+  for (char c : text) plain = plain && kPlainBytes[static_cast<unsigned char>(c)];
   if (plain) {
     out_.push_back('"');
     out_.append(text);
