@@ -14,8 +14,10 @@
 #
 # Usage: bench/git_bench.sh            (build first: scripts/build.sh)
 # Environment: TALLYRA (binary, default build/tallyra), BENCH_DIR (default
-# build/bench-git; the generated repository is kept there and reused),
-# COMMITS (20000), FILES (5000), PREFIX (commits of the naive run, 400),
+# build/bench-git; the generated repositories are kept there and reused),
+# COMMITS (first-parent commits of the generated history; several, as in the
+# default "10000 25000", run the whole bench once per size), FILES (5000),
+# PREFIX (commits of the naive run, 400),
 # RUNS (timed runs of each command, default 3; the median is printed),
 # REFERENCE (a binary built from the code to compare cold runs with; default:
 # this binary with the cache off), ONLY=cache (skip the first part).
@@ -23,7 +25,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${TALLYRA:-build/tallyra}")
 work=${BENCH_DIR:-build/bench-git}
-commits=${COMMITS:-20000}
+read -r -a commit_sizes <<<"${COMMITS:-10000 25000}"
+if ((${#commit_sizes[@]} > 1)); then
+  status=0
+  for size in "${commit_sizes[@]}"; do
+    echo "== a history of $size first-parent commits"
+    COMMITS=$size bash bench/git_bench.sh || status=1
+    echo
+  done
+  exit $status
+fi
+commits=${commit_sizes[0]}
 files=${FILES:-5000}
 prefix=${PREFIX:-400}
 runs=${RUNS:-3}

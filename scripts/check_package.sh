@@ -2,10 +2,11 @@
 # Checks the Debian package made from build/: lintian reports no error, the
 # desktop entry passes desktop-file-validate, the manual page renders without
 # a warning, dpkg-deb --contents lists what belongs there and nothing else,
-# and the packaged binary answers the package's version. As root (CI, on a
-# disposable machine) it also installs the package with apt-get, runs the
-# installed `tallyra --version` and `tallyra scan` on a small folder, and
-# removes the package again; otherwise that step is skipped with a message.
+# the packaged binary answers the package's version and loads the window's
+# module. As root (CI, on a disposable machine) it also installs the package
+# with apt-get, runs the installed `tallyra --version`, the window's start
+# without a display and `tallyra scan` on a small folder, and removes the
+# package again; otherwise that step is skipped with a message.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +40,7 @@ dpkg-deb --contents "$deb" > "$work/contents"
 awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort > "$work/files"
 cat > "$work/expected" <<'LIST'
 ./usr/bin/tallyra
+./usr/lib/tallyra/modules/window.so
 ./usr/share/applications/com.tallyra.app.desktop
 ./usr/share/doc/tallyra/changelog.gz
 ./usr/share/doc/tallyra/copyright
@@ -60,6 +62,10 @@ for section in "THE WINDOW" SERVE INVOKE SCAN ENVIRONMENT FILES; do
   grep -q "^$section" "$work/manual" || fail "the manual page has no section $section"
 done
 [[ $("$work/root/usr/bin/tallyra" --version) == "Tallyra $version" ]] || fail "the binary is not version $version"
+# The window's module is found beside the binary and loads: without a display
+# the program gets as far as asking for one.
+no_display=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/tallyra" 2>&1) || true
+[[ $no_display == *"no display found"* ]] || fail "the packaged window module does not load: $no_display"
 
 # A small folder to count: 3 Python lines (one comment), 2 C lines.
 mkdir -p "$work/tree/src" "$work/config"
@@ -80,6 +86,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300
   fail "apt-get install failed"
 [[ $(command -v tallyra) == /usr/bin/tallyra ]] || fail "tallyra is not /usr/bin/tallyra"
 [[ $(tallyra --version) == "Tallyra $version" ]] || fail "the installed binary is not version $version"
+no_display=$(env -u DISPLAY -u WAYLAND_DISPLAY tallyra 2>&1) || true
+[[ $no_display == *"no display found"* ]] || fail "the installed window module does not load: $no_display"
 [[ $(man -w tallyra) == /usr/share/man/man1/tallyra.1.gz ]] || fail "man does not find the manual page"
 table=$(XDG_CONFIG_HOME="$work/config" tallyra scan "$work/tree")
 grep -qxF "$expected_total" <<<"$table" || fail "unexpected scan table:

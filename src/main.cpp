@@ -12,7 +12,7 @@
 #include "browser/serve.h"
 #include "dispatch/door.h"
 #include "dispatch/scan_cli.h"
-#include "window/window.h"
+#include "window_loader.h"
 
 namespace {
 
@@ -85,9 +85,16 @@ int main(int argc, char** argv) {
     else
       return usage_error("unknown argument '" + arg + "'");
   }
-  if (!tallyra::display_available(&argc, &argv)) {
+  auto open_window = tallyra::load_window_module();
+  if (!open_window) {
+    std::cerr << "tallyra: the window cannot start: " << open_window.error() << "\n"
+              << "Run it in a browser instead:  tallyra serve [--port N]\n";
+    return 1;
+  }
+  const int code = (*open_window)(&argc, &argv, &options);
+  if (code == tallyra::kWindowNoDisplay) {
     std::cerr << kNoDisplay;
     return 1;
   }
-  return tallyra::run_window(options);
+  return code;
 }

@@ -26,6 +26,11 @@ Answer unless_cancelled(const CallContext& call, Json value) {
   return value;
 }
 
+TextAnswer unless_cancelled_text(const CallContext& call, std::string text) {
+  if (is_cancelled(call.progress)) return Error{kCancelled};
+  return text;
+}
+
 Error invalid_args(std::string_view command, std::string_view key, std::string_view reason) {
   return Error{"invalid args `" + std::string(key) + "` for command `" + std::string(command) +
                "`: " + std::string(reason)};

@@ -21,10 +21,17 @@ struct CallContext {
 // A body's answer: a JSON value, or an error message passed through unchanged.
 using Answer = Result<Json>;
 using CommandBody = Answer (*)(const CallContext&);
+// A body that writes the compact JSON text of its answer itself (see
+// json_writer.h): answers of a row per commit are written straight from
+// their figures instead of through a document tree.
+using TextAnswer = Result<std::string>;
+using TextCommandBody = TextAnswer (*)(const CallContext&);
 
+// One of the two bodies is set.
 struct CommandRow {
   std::string_view name;
-  CommandBody run;
+  CommandBody run = nullptr;
+  TextCommandBody write = nullptr;
 };
 
 // What a call stopped by the program closing answers (nobody reads it); its
@@ -33,6 +40,7 @@ inline constexpr const char* kCancelled = "cancelled: the program is closing";
 
 // `value`, unless the call was asked to stop while computing it.
 Answer unless_cancelled(const CallContext& call, Json value);
+TextAnswer unless_cancelled_text(const CallContext& call, std::string text);
 
 // "invalid args `KEY` for command `NAME`: REASON"
 Error invalid_args(std::string_view command, std::string_view key, std::string_view reason);

@@ -19,6 +19,11 @@ Result<std::string> run_command(const CommandRow& row, const Json& args, CallPro
   CallProgress unheard("", nullptr);
   CallProgress& told = progress ? *progress : unheard;
   const CallContext call{row.name, args, &told};
+  if (row.write) {
+    TextAnswer text = row.write(call);
+    told.finish();
+    return text;
+  }
   Answer answer = row.run(call);
   told.finish();
   TALLYRA_RETURN_IF_ERROR(answer);

@@ -40,6 +40,11 @@ Result<Json> loc_diff_result(std::string_view path, const HistoryOptions& option
 Result<std::uint64_t> contributor_count_result(std::string_view path, const HistoryOptions& options = {});
 Result<Json> contributors_dashboard_result(std::string_view path, const HistoryOptions& options);
 
+// The answers of `loc_evolution_result` and `commit_activity_result` as the
+// compact JSON text the commands answer with.
+Result<std::string> loc_evolution_text(std::string_view path, const HistoryOptions& options);
+Result<std::string> commit_activity_text(std::string_view path, const HistoryOptions& options);
+
 // The options of a call: from the environment, with the call listening.
 HistoryOptions history_options_for(const CallContext& call);
 
@@ -54,10 +59,20 @@ Answer answer_history_call(const CallContext& call, ResultOf result) {
   return unless_cancelled(call, Json(std::move(*answer)));
 }
 
+// The same for a body that answers with text.
+template <typename TextOf>
+TextAnswer answer_history_text(const CallContext& call, TextOf text_of) {
+  auto path = string_arg(call, "path");
+  TALLYRA_RETURN_IF_ERROR(path);
+  auto text = text_of(*path, history_options_for(call));
+  TALLYRA_RETURN_IF_ERROR(text);
+  return unless_cancelled_text(call, std::move(*text));
+}
+
 // Command bodies: read "path", take the options from the environment.
-Answer get_loc_evolution_command(const CallContext& call);
+TextAnswer get_loc_evolution_command(const CallContext& call);
 Answer get_loc_diff_command(const CallContext& call);
-Answer get_commit_activity_command(const CallContext& call);
+TextAnswer get_commit_activity_command(const CallContext& call);
 Answer get_contributor_count_command(const CallContext& call);
 Answer get_contributors_dashboard_data_command(const CallContext& call);
 

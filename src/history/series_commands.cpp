@@ -1,88 +1,162 @@
 // get_loc_evolution and get_commit_activity: per-commit series over the tree
-// of every commit of the first-parent chain.
-#include <set>
+// of every commit of the first-parent chain. Their answers have a row per
+// commit, so they are written as text straight from the index (the JSON
+// forms read that text back).
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
 
+#include "base/json_writer.h"
 #include "history/commands.h"
 #include "history/git/text.h"
 #include "history/history_access.h"
 #include "history/history_damage.h"
+#include "languages/catalog.h"
 
 namespace tallyra {
 namespace {
 
-Json counts_json(const LanguageLineCounts& counts) {
-  Json object = Json::object();
-  for (const auto& [language, lines] : counts) object[std::string(language)] = lines;
-  return object;
+// Catalog indexes in the order of their languages' names: the order of the
+// answers' language keys.
+class NameOrder {
+ public:
+  NameOrder() : languages_(all_languages()) {
+    for (std::size_t i = 0; i < rank_.size(); ++i) rank_[i] = static_cast<std::uint8_t>(i);
+    std::sort(rank_.begin(), rank_.begin() + static_cast<std::ptrdiff_t>(languages_.size()),
+              [this](std::uint8_t a, std::uint8_t b) { return languages_[a].name < languages_[b].name; });
+  }
+
+  // The tally's entries in name order.
+  LanguageTally sorted(const LanguageTally& tally) const {
+    LanguageTally entries = tally;
+    std::sort(entries.begin(), entries.end(),
+              [this](const auto& a, const auto& b) { return name(a.first) < name(b.first); });
+    return entries;
+  }
+
+  std::string_view name(std::uint8_t language) const { return languages_[language].name; }
+  // Every catalog index, in name order.
+  std::span<const std::uint8_t> all() const { return {rank_.data(), languages_.size()}; }
+
+ private:
+  std::span<const LanguageDef> languages_;
+  std::array<std::uint8_t, 256> rank_{};
+};
+
+void write_counts(JsonWriter& writer, const NameOrder& order, const LanguageTally& tally) {
+  writer.begin_object();
+  for (const auto& [language, lines] : order.sorted(tally)) {
+    writer.key(order.name(language));
+    writer.value(lines);
+  }
+  writer.end_object();
 }
 
-Result<Json> loc_evolution_from(std::string_view path, const HistoryOptions& options, bool whole) {
+Result<std::string> loc_evolution_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kLinesPart, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
-  if (!index) return Json::array();
+  if (!index) return std::string("[]");
   if (whole) {
     if (auto damage = find_history_damage(path, *index, kLinesPart, options); !damage) return Error{damage.error()};
   }
-  std::vector<LanguageLineCounts> series;
-  std::set<std::string_view> languages;
+  const auto counted = [](const CommitRecord& record) { return record.readable && record.tree_readable; };
+  // Every element carries every language any element has.
+  std::array<bool, 256> present{};
+  for (const CommitRecord& record : index->records)
+    if (counted(record))
+      for (const auto& [language, lines] : record.lines) present[language] = true;
+  const NameOrder order;
+  std::vector<std::uint8_t> languages;
+  for (std::uint8_t language : order.all())
+    if (present[language]) languages.push_back(language);
+  JsonWriter writer;
+  writer.begin_array();
+  std::array<std::uint64_t, 256> lines_of{};
   for (const CommitRecord& record : index->records) {
-    if (!record.readable || !record.tree_readable) continue;
-    series.push_back(counts_of(record.lines));
-    for (const auto& [language, lines] : series.back()) languages.insert(language);
+    if (!counted(record)) continue;
+    for (const auto& [language, lines] : record.lines) lines_of[language] = lines;
+    writer.begin_object();
+    for (std::uint8_t language : languages) {
+      writer.key(order.name(language));
+      writer.value(lines_of[language]);
+    }
+    writer.end_object();
+    for (const auto& [language, lines] : record.lines) lines_of[language] = 0;
   }
-  Json answer = Json::array();
-  for (auto& counts : series) {
-    for (auto language : languages) counts.try_emplace(language, 0);
-    answer.push_back(counts_json(counts));
-  }
-  return answer;
+  writer.end_array();
+  return std::move(writer).finish();
 }
 
-Result<Json> commit_activity_from(std::string_view path, const HistoryOptions& options, bool whole) {
+Result<std::string> commit_activity_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kChangesPart | kLinesPart, options);
   if (!found) return Error{found.error()};
   const auto& index = *found;
-  if (!index) return Json::array();
+  if (!index) return std::string("[]");
   if (whole) {
     if (auto damage = find_history_damage(path, *index, kChangesPart | kLinesPart, options); !damage)
       return Error{damage.error()};
   }
-  Json answer = Json::array();
+  const NameOrder order;
+  JsonWriter writer;
+  writer.begin_array();
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
     std::uint64_t total = 0;
     for (const auto& [language, lines] : record.lines) total += lines;
-    Json row = Json::object();
-    row["commit_oid"] = oid_text(record.id);
-    row["timestamp"] = record.time;
-    row["date"] = utc_date_string(record.time);
-    row["additions"] = record.changes.additions;
-    row["deletions"] = record.changes.deletions;
-    row["total_loc"] = total;
-    row["loc_by_language"] = counts_json(counts_of(record.lines));
-    answer.push_back(std::move(row));
+    writer.begin_object();
+    writer.key("commit_oid");
+    writer.value(oid_text(record.id));
+    writer.key("timestamp");
+    writer.value(record.time);
+    writer.key("date");
+    writer.value(utc_date_string(record.time));
+    writer.key("additions");
+    writer.value(record.changes.additions);
+    writer.key("deletions");
+    writer.value(record.changes.deletions);
+    writer.key("total_loc");
+    writer.value(total);
+    writer.key("loc_by_language");
+    write_counts(writer, order, record.lines);
+    writer.end_object();
   }
-  return answer;
+  writer.end_array();
+  return std::move(writer).finish();
+}
+
+Result<Json> json_of(Result<std::string> text) {
+  if (!text) return Error{text.error()};
+  return parse_json(*text);
 }
 
 }  // namespace
 
-Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& options) {
+Result<std::string> loc_evolution_text(std::string_view path, const HistoryOptions& options) {
   return loc_evolution_from(path, options, true);
 }
 
-Result<Json> commit_activity_result(std::string_view path, const HistoryOptions& options) {
+Result<std::string> commit_activity_text(std::string_view path, const HistoryOptions& options) {
   return commit_activity_from(path, options, true);
 }
 
+Result<Json> loc_evolution_result(std::string_view path, const HistoryOptions& options) {
+  return json_of(loc_evolution_from(path, options, true));
+}
+
+Result<Json> commit_activity_result(std::string_view path, const HistoryOptions& options) {
+  return json_of(commit_activity_from(path, options, true));
+}
+
 Json loc_evolution(std::string_view path, const HistoryOptions& options) {
-  auto answer = loc_evolution_from(path, options, false);
+  auto answer = json_of(loc_evolution_from(path, options, false));
   return answer ? std::move(*answer) : Json::array();
 }
 
 Json commit_activity(std::string_view path, const HistoryOptions& options) {
-  auto answer = commit_activity_from(path, options, false);
+  auto answer = json_of(commit_activity_from(path, options, false));
   return answer ? std::move(*answer) : Json::array();
 }
 
@@ -92,10 +166,10 @@ HistoryOptions history_options_for(const CallContext& call) {
   return options;
 }
 
-Answer get_loc_evolution_command(const CallContext& call) { return answer_history_call(call, loc_evolution_result); }
+TextAnswer get_loc_evolution_command(const CallContext& call) { return answer_history_text(call, loc_evolution_text); }
 
-Answer get_commit_activity_command(const CallContext& call) {
-  return answer_history_call(call, commit_activity_result);
+TextAnswer get_commit_activity_command(const CallContext& call) {
+  return answer_history_text(call, commit_activity_text);
 }
 
 }  // namespace tallyra

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -13,8 +14,8 @@ struct Run {
   std::string output;  // stdout and stderr together
 };
 
-Run run(const std::string& environment, const std::string& arguments) {
-  const std::string command = "env " + environment + " " TALLYRA_BINARY " " + arguments + " 2>&1";
+Run run_program(const std::string& program, const std::string& environment, const std::string& arguments) {
+  const std::string command = "env " + environment + " " + program + " " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   std::array<char, 4096> buffer{};
@@ -23,11 +24,49 @@ Run run(const std::string& environment, const std::string& arguments) {
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+Run run(const std::string& environment, const std::string& arguments) {
+  return run_program(TALLYRA_BINARY, environment, arguments);
+}
+
 TEST(Startup, WithoutADisplayOffersBrowserMode) {
   auto outcome = run("-u DISPLAY -u WAYLAND_DISPLAY", "");
   EXPECT_EQ(outcome.code, 1);
   EXPECT_NE(outcome.output.find("no display"), std::string::npos) << outcome.output;
   EXPECT_NE(outcome.output.find("tallyra serve"), std::string::npos) << outcome.output;
+}
+
+// The window's libraries (WebKitGTK, GTK and what they bring) load only when
+// the window is about to open: every command-line run would pay for them.
+TEST(Startup, OnlyTheWindowLoadsTheWindowsLibraries) {
+  const struct {
+    const char* arguments;
+    bool window;
+  } cases[] = {
+      {"--version", false},
+      {"--help", false},
+      {"invoke get_all_languages", false},
+      {"scan " TALLYRA_SOURCE_DIR "/src/window --format json", false},
+      {"", true},  // no display: the module is loaded, then the display is asked for
+  };
+  for (const auto& c : cases) {
+    auto outcome = run("-u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs", c.arguments);
+    for (const char* library : {"libwebkit2gtk-4.1.so", "libgtk-3.so"}) {
+      EXPECT_EQ(outcome.output.find(library) != std::string::npos, c.window) << "'" << c.arguments << "', " << library;
+    }
+  }
+}
+
+TEST(Startup, AMissingWindowModuleIsReportedAndBrowserModeOffered) {
+  // The program alone in a folder, without lib/tallyra/ beside it.
+  char folder_template[] = "/tmp/tallyra-alone-XXXXXX";
+  ASSERT_NE(mkdtemp(folder_template), nullptr);
+  const std::string folder = folder_template;
+  ASSERT_EQ(std::system(("cp " TALLYRA_BINARY " " + folder + "/tallyra").c_str()), 0);
+  auto outcome = run_program(folder + "/tallyra", "-u DISPLAY -u WAYLAND_DISPLAY", "");
+  EXPECT_EQ(std::system(("rm -rf " + folder).c_str()), 0);
+  EXPECT_EQ(outcome.code, 1);
+  for (const char* part : {"the window cannot start", "lib/tallyra/modules/window.so", "tallyra serve"})
+    EXPECT_NE(outcome.output.find(part), std::string::npos) << outcome.output;
 }
 
 TEST(Startup, UnusableArgumentsAreRefused) {

@@ -1,0 +1,43 @@
+#pragma once
+// Writes compact JSON text straight into a string, for answers large enough
+// that building a document tree first costs more than the figures do. The
+// text is what `to_compact_json` writes for the same values: no spaces,
+// integers in decimal, strings escaped as the serialiser escapes them.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace tallyra {
+
+class JsonWriter {
+ public:
+  void begin_array() { open('['); }
+  void end_array() { close(']'); }
+  void begin_object() { open('{'); }
+  void end_object() { close('}'); }
+  // The key of the next member of the object being written.
+  void key(std::string_view name);
+  void value(std::int64_t number);
+  void value(std::uint64_t number);
+  void value(std::string_view text);
+
+  // The text, or the serialiser's message when a string was not valid UTF-8.
+  Result<std::string> finish() &&;
+
+ private:
+  void separate();
+  void open(char bracket);
+  void close(char bracket);
+  void append_string(std::string_view text);
+
+  std::string out_;
+  std::vector<bool> first_;  // per open container: nothing written in it yet
+  bool after_key_ = false;
+  std::optional<std::string> failure_;
+};
+
+}  // namespace tallyra
