@@ -27,10 +27,10 @@ bool open_target_allowed(std::string_view target);
 // any arguments (`args` null, or an empty array, means none).
 Result<std::string> allowed_program(std::string_view name, const Json& args);
 
-// `path` made absolute with every `..` and symbolic link resolved, including a
-// symbolic link at the end whose target does not exist yet. Fails on a relative
-// or empty path and on a loop of links.
-Result<std::filesystem::path> canonical_path(std::string_view path);
+// `text`, an absolute path, with every `..` and symbolic link resolved,
+// including a symbolic link at the end whose target does not exist yet. Fails
+// on a relative or empty path and on a loop of links.
+Result<std::filesystem::path> canonical_path(std::string_view text);
 
 // True when `path` is `root` or lies below it (both canonical).
 bool is_within(const std::filesystem::path& path, const std::filesystem::path& root);

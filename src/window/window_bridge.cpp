@@ -65,6 +65,7 @@ BridgeEndpoint endpoint_of(WindowHost& host) {
           [&host](const ShellRequest& request, std::function<void(Answer)> answer) {
             run_window_op(host, request.op, request.params, std::move(answer));
           },
+      .call_ended = nullptr,  // the window sends progress as it comes; nothing is kept
   };
 }
 

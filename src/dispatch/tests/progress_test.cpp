@@ -37,8 +37,9 @@ struct Sent {
 void expect_well_behaved(const std::vector<Sent>& sent, const ProgressEvent& last_reported, const char* name) {
   ASSERT_FALSE(sent.empty()) << name;
   for (std::size_t i = 1; i < sent.size(); ++i) {
-    if (sent[i].event.phase == sent[i - 1].event.phase)
+    if (sent[i].event.phase == sent[i - 1].event.phase) {
       EXPECT_GE(sent[i].event.done, sent[i - 1].event.done) << name << " event " << i;
+    }
     if (i + 1 < sent.size()) {
       EXPECT_GE(sent[i].at - sent[i - 1].at, CallProgress::kInterval) << name << " event " << i;
     }

@@ -18,6 +18,8 @@ using LineId = std::uint32_t;
 // vectors are its largest tables).
 using Position = std::int64_t;
 using StoredPosition = std::int32_t;
+// A 128-bit product, for scaling a hash onto a table (a GCC and Clang extension).
+__extension__ using WideProduct = unsigned __int128;
 constexpr StoredPosition kBeyondLast = std::numeric_limits<StoredPosition>::max();
 
 // Calls `visit` with each line of `text`, its '\n' included.
@@ -101,7 +103,7 @@ ClassifiedLines classify(std::span<const char> old_text, std::size_t old_lines, 
   const std::hash<std::string_view> hash;
   const auto intern = [&](std::string_view line, bool in_new) {
     // The hash scaled onto the table, without a division.
-    auto at = static_cast<std::size_t>((static_cast<unsigned __int128>(hash(line)) * slots.size()) >> 64);
+    auto at = static_cast<std::size_t>((static_cast<WideProduct>(hash(line)) * slots.size()) >> 64);
     while (const LineId slot = slots[at]) {
       if (texts.holds(starts[slot - 1], line)) return slot - 1;
       if (++at == slots.size()) at = 0;

@@ -105,14 +105,14 @@ struct Match {
   const Byte* p_end;
   const Byte* text;
   const Byte* t_end;
-  const std::atomic<bool>* cancel;
+  const std::atomic<bool>* cancel = nullptr;
   std::uint64_t steps = 0;
   std::uint64_t budget = 0;  // plain run only
   bool memoized = false;
   // One row per pattern position a star loop starts at, made on first use;
   // one cell per text position (and the end), 0 while unknown, else the
   // outcome plus one.
-  std::vector<std::vector<std::uint8_t>> rows;
+  std::vector<std::vector<std::uint8_t>> rows = {};
 
   std::uint8_t* cell(const Byte* p, const Byte* t) {
     auto& row = rows[static_cast<std::size_t>(p - pattern)];

@@ -347,9 +347,10 @@ TEST_F(ShellOpsTest, AFolderSwappedForALinkNeverLeadsOutside) {
     auto listing = run({{"op", "fs.read_dir"}, {"path", dir / "home/inside"}});
     if (listing && listing->dump().find("only-outside") != std::string::npos)
       escapes.push_back("fs.read_dir listed outside");
-    run({{"op", "fs.write_text"}, {"path", dir / "home/inside/w.txt"}, {"contents", "x"}});
-    run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/m" + n)}});
-    run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/r" + n + "/deeper")}, {"recursive", true}});
+    // Their answers do not matter: what they made outside is looked for below.
+    (void)run({{"op", "fs.write_text"}, {"path", dir / "home/inside/w.txt"}, {"contents", "x"}});
+    (void)run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/m" + n)}});
+    (void)run({{"op", "fs.mkdir"}, {"path", dir / ("home/inside/r" + n + "/deeper")}, {"recursive", true}});
     calls += 5;
   }
   stop = true;

@@ -128,7 +128,7 @@ TEST_F(DamagedDocument, ReadableDocumentsAndMissingOnesKeepNothing) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(outcome(call("upsert_project", R"({"project": {"id": "a"}})")), "null");
   EXPECT_EQ(outcome(call("upsert_project", R"({"project": {"id": "b"}})")), "null");
-  EXPECT_EQ(outcome(call("get_scan_settings")).rfind("{", 0), 0u);
+  EXPECT_EQ(outcome(call("get_scan_settings")).rfind('{', 0), 0u);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   for (const char* key : {"local_projects", "scan_settings", "home_hq_cache"}) {
     EXPECT_TRUE(kept_copies(store_folder(), key).empty()) << key;
@@ -194,9 +194,10 @@ TEST_F(UnloadableSave, DeeperThanALoadReadsIsRefused) {
        false},
       {"one level deeper through an update",
        [&] {
-         return update_document(
-             "local_projects", DocumentShape::kList,
-             [&](Result<Json>) -> Result<std::optional<Json>> { return std::optional<Json>(Json::array({deep})); });
+         return update_document("local_projects", DocumentShape::kList,
+                                [&](const Result<Json>&) -> Result<std::optional<Json>> {
+                                  return std::optional<Json>(Json::array({deep}));
+                                });
        },
        false},
   };
