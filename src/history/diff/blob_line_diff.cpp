@@ -1,5 +1,6 @@
 #include "history/diff/blob_line_diff.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -43,9 +44,21 @@ int note_delta(const git_diff_delta* delta, float, void* payload) {
 
 }  // namespace
 
+bool looks_binary(std::span<const char> content) {
+  if (content.empty()) return false;
+  return content.size() > kLargestDiffedBlob ||
+         std::memchr(content.data(), '\0', std::min(content.size(), kBinaryProbeBytes)) != nullptr;
+}
+
 Result<LineChanges> blob_line_changes(const git_blob* old_blob, const git_blob* new_blob, const char* path,
                                       std::size_t compact_above_lines) {
   const std::span<const char> old_text = text_of(old_blob), new_text = text_of(new_blob);
+  if (!path) {
+    // Both sides the same blob: libgit2 sees no change at all.
+    if (old_blob && new_blob && git_oid_equal(git_blob_id(old_blob), git_blob_id(new_blob))) return LineChanges{};
+    if (looks_binary(old_text) || looks_binary(new_text)) return LineChanges{};
+    return count_line_changes(old_text, new_text);
+  }
   // A line takes a byte at least: small blobs need no count.
   const bool large =
       old_text.size() + new_text.size() > compact_above_lines &&

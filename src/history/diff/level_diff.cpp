@@ -1,12 +1,17 @@
 #include "history/diff/level_diff.h"
 
 #include <algorithm>
+#include <iterator>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "history/diff/tree_entries.h"
+#include "history/git/repository.h"
 
 namespace tallyra {
 namespace {
@@ -14,7 +19,8 @@ namespace {
 // Every folder path met, once: its parent and its name. A folder's full path
 // is spelled out only where a blob below it is listed, so a deep tree costs
 // memory in proportion to its number of folders, not to the sum of their
-// path lengths.
+// path lengths. Shared by the threads of a walk: which folder gets which
+// number depends on their timing, so numbers only ever order the walk.
 class FolderNames {
  public:
   static constexpr std::uint32_t kRoot = 0;
@@ -22,6 +28,7 @@ class FolderNames {
   std::uint32_t child(std::uint32_t parent, std::string_view name) {
     std::string key(reinterpret_cast<const char*>(&parent), sizeof parent);
     key += name;
+    const std::lock_guard lock(mutex_);
     auto [at, added] = index_.try_emplace(std::move(key), static_cast<std::uint32_t>(nodes_.size()));
     if (added) nodes_.push_back({parent, std::string(name)});
     return at->second;
@@ -29,6 +36,7 @@ class FolderNames {
 
   // "" for the root, else the names joined and ended by "/".
   std::string path(std::uint32_t folder) const {
+    const std::lock_guard lock(mutex_);
     std::vector<std::uint32_t> chain;
     for (; folder != kRoot; folder = nodes_[folder].parent) chain.push_back(folder);
     std::string path;
@@ -44,6 +52,7 @@ class FolderNames {
     std::uint32_t parent;
     std::string name;
   };
+  mutable std::mutex mutex_;
   std::vector<Node> nodes_{{kRoot, ""}};
   std::unordered_map<std::string, std::uint32_t> index_;
 };
@@ -58,17 +67,24 @@ struct FolderPair {
   std::uint32_t commit;
 };
 
+// Folder pairs in walk order: by folder, then history order within one.
+void sort_pairs(std::vector<FolderPair>& pairs) {
+  std::stable_sort(pairs.begin(), pairs.end(), [](const FolderPair& a, const FolderPair& b) {
+    if (a.folder != b.folder) return a.folder < b.folder;
+    return a.commit < b.commit;
+  });
+}
+
+// One thread's walk: its own repository handle and its own findings; the
+// folder names are shared.
 class LevelWalker {
  public:
-  LevelWalker(git_repository* repo, std::vector<LineChanges>& direct, std::vector<BlobChange>& blobs)
-      : repo_(repo), direct_(direct), blobs_(blobs) {}
+  LevelWalker(git_repository* repo, FolderNames& names, std::size_t commits)
+      : repo_(repo), names_(names), direct_(commits) {}
 
-  // Diffs one level; fills the next. False when a tree cannot be read.
-  bool level(std::vector<FolderPair>& pairs, std::vector<FolderPair>& next) {
-    std::stable_sort(pairs.begin(), pairs.end(), [](const FolderPair& a, const FolderPair& b) {
-      if (a.folder != b.folder) return a.folder < b.folder;
-      return a.commit < b.commit;
-    });
+  // Diffs sorted pairs of one level, adding the folder pairs of the next
+  // level to `next`. False when a tree cannot be read.
+  bool level(std::span<const FolderPair> pairs, std::vector<FolderPair>& next) {
     TreePtr latest;  // the last version read of the current folder
     const FolderPair* latest_pair = nullptr;
     for (const FolderPair& pair : pairs) {
@@ -96,6 +112,10 @@ class LevelWalker {
     return true;
   }
 
+  // What it found: lines known without blobs, by commit, and the blobs.
+  std::vector<LineChanges>& direct() { return direct_; }
+  std::vector<BlobChange>& blobs() { return blobs_; }
+
  private:
   // A folder version: the one read last when the id matches, else read now.
   const git_tree* version(const git_oid& id, const TreePtr& latest, TreePtr& owner) {
@@ -105,8 +125,10 @@ class LevelWalker {
   }
 
   void both_trees(const git_tree* old_tree, const git_tree* new_tree) {
-    const auto old_entries = ordered_entries(old_tree);
-    const auto new_entries = ordered_entries(new_tree);
+    ordered_entries(old_tree, old_entries_);
+    ordered_entries(new_tree, new_entries_);
+    const auto& old_entries = old_entries_;
+    const auto& new_entries = new_entries_;
     std::size_t i = 0, j = 0;
     while (i < old_entries.size() || j < new_entries.size()) {
       int order;
@@ -126,7 +148,8 @@ class LevelWalker {
   }
 
   void whole_tree(const git_tree* tree, bool deleted) {
-    for (const git_tree_entry* entry : ordered_entries(tree)) one_side(entry, deleted);
+    ordered_entries(tree, old_entries_);
+    for (const git_tree_entry* entry : old_entries_) one_side(entry, deleted);
   }
 
   void one_side(const git_tree_entry* entry, bool deleted) {
@@ -175,27 +198,67 @@ class LevelWalker {
   }
 
   git_repository* repo_;
-  std::vector<LineChanges>& direct_;
-  std::vector<BlobChange>& blobs_;
+  FolderNames& names_;
+  std::vector<LineChanges> direct_;
+  std::vector<BlobChange> blobs_;
   const FolderPair* pair_ = nullptr;
   std::vector<FolderPair>* next_ = nullptr;
-  FolderNames names_;
   std::optional<std::string> folder_path_;  // of `pair_`, once a blob needs it
+  // The entries of the trees being compared, kept to spare an allocation
+  // per folder version.
+  std::vector<const git_tree_entry*> old_entries_, new_entries_;
 };
 
 }  // namespace
 
-bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress) {
-  // The roots: a commit tree that cannot be read means no changes, a parent
-  // tree that cannot be read means an empty old side. Both are read here in
-  // history order, which for the one root folder is also the cheap order.
-  std::vector<FolderPair> pairs;
+namespace {
+
+// The threads of one walk, each with a repository handle of its own (libgit2
+// handles are not shared between threads); the first is the caller's.
+class Workers {
+ public:
+  Workers(git_repository* repo, std::size_t threads) {
+    repos_.push_back(repo);
+    const char* path = git_repository_path(repo);
+    for (std::size_t i = 1; i < threads && path; ++i) {
+      auto opened = open_repository(path);
+      if (!opened) break;  // fewer threads, then
+      repos_.push_back(opened->get());
+      owned_.push_back(std::move(*opened));
+    }
+  }
+
+  std::size_t count() const { return repos_.size(); }
+  git_repository* repo(std::size_t i) const { return repos_[i]; }
+
+  // Runs `work(i)` for every worker i, each on its own thread (the first on
+  // the calling one).
+  template <typename Work>
+  void run(const Work& work) const {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < repos_.size(); ++i) threads.emplace_back([&work, i] { work(i); });
+    work(0);
+    for (auto& thread : threads) thread.join();
+  }
+
+ private:
+  std::vector<git_repository*> repos_;
+  std::vector<RepositoryPtr> owned_;
+};
+
+// Where the i-th of `parts` equal parts of `size` items starts.
+std::size_t part_start(std::size_t size, std::size_t parts, std::size_t i) { return size * i / parts; }
+
+// The root folders' pairs of roots [begin, end): a commit tree that cannot
+// be read means no changes, a parent tree that cannot be read means an empty
+// old side. Read in history order, which for the one root folder is also
+// the cheap order. False once the build should stop.
+bool root_pairs(git_repository* repo, std::span<const RootPair> roots, std::vector<FolderPair>& pairs,
+                std::vector<char>& unread, HistoryProgress* progress) {
   TreePtr previous;
-  if (progress) progress->begin_pass(roots.size(), pass_weight::kTrees);
   HistoryTicks ticks(progress);
   for (const RootPair& root : roots) {
-    if (!ticks.step()) return true;
+    if (!ticks.step()) return false;
     TreePtr tree = lookup_tree(repo, root.tree_id);
     if (!tree) {
       unread[root.commit] = 1;
@@ -217,12 +280,58 @@ bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::v
         {FolderNames::kRoot, has_old ? root.parent_tree_id : git_oid{}, root.tree_id, has_old, true, root.commit});
     previous = std::move(tree);
   }
-  LevelWalker walker(repo, direct, blobs);
-  while (!pairs.empty()) {
-    if (is_cancelled(progress)) return true;
-    std::vector<FolderPair> next;
-    if (!walker.level(pairs, next)) return false;
-    pairs = std::move(next);
+  return true;
+}
+
+}  // namespace
+
+bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
+                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress,
+                std::size_t threads) {
+  const Workers workers(repo, std::max<std::size_t>(1, threads));
+  const std::size_t parts = workers.count();
+  if (progress) progress->begin_pass(roots.size(), pass_weight::kTrees);
+
+  // The roots, cut into contiguous runs of history.
+  std::vector<std::vector<FolderPair>> found(parts);
+  std::vector<char> went_on(parts, 1);
+  workers.run([&](std::size_t i) {
+    const std::size_t begin = part_start(roots.size(), parts, i), end = part_start(roots.size(), parts, i + 1);
+    went_on[i] = root_pairs(workers.repo(i), std::span(roots).subspan(begin, end - begin), found[i], unread, progress);
+  });
+  std::vector<FolderPair> pairs;
+  for (auto& part : found) pairs.insert(pairs.end(), part.begin(), part.end());
+  const bool stopped = std::find(went_on.begin(), went_on.end(), 0) != went_on.end();
+
+  // Then level by level. Any cut of a level's sorted pairs walks the same
+  // trees: a part only reads again the version of the folder it starts in.
+  FolderNames names;
+  std::vector<LevelWalker> walkers;
+  for (std::size_t i = 0; i < parts; ++i) walkers.emplace_back(workers.repo(i), names, direct.size());
+  bool readable = true;
+  while (!stopped && readable && !pairs.empty()) {
+    if (is_cancelled(progress)) break;
+    sort_pairs(pairs);
+    std::vector<char> ok(parts, 1);
+    workers.run([&](std::size_t i) {
+      const std::size_t begin = part_start(pairs.size(), parts, i), end = part_start(pairs.size(), parts, i + 1);
+      found[i].clear();
+      ok[i] = walkers[i].level(std::span<const FolderPair>(pairs).subspan(begin, end - begin), found[i]);
+    });
+    readable = std::find(ok.begin(), ok.end(), 0) == ok.end();
+    pairs.clear();
+    for (auto& part : found) pairs.insert(pairs.end(), part.begin(), part.end());
+  }
+  if (!readable) return false;
+  // Blobs of one path and commit come from one folder pair, walked by one
+  // part in order: the parts' lists joined keep what the later sort needs.
+  for (LevelWalker& walker : walkers) {
+    for (std::size_t k = 0; k < direct.size(); ++k) {
+      direct[k].additions += walker.direct()[k].additions;
+      direct[k].deletions += walker.direct()[k].deletions;
+    }
+    std::vector<BlobChange>& part = walker.blobs();
+    blobs.insert(blobs.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
   }
   return true;
 }

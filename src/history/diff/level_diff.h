@@ -5,6 +5,7 @@
 // level the versions of each folder are read one after the other in history
 // order, which is the order a pack's delta chains are cheapest to read in
 // (reading them commit by commit costs several times more).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,8 +33,14 @@ struct RootPair {
 // has been read at the commit that introduced it. Sets `unread[commit]` for
 // the commits whose own or parent's root tree could not be read. A pass of
 // `progress` (may be null) steps through the roots; once the build should
-// stop, it ends early with what it has.
+// stop, it ends early with what it has. With `threads` above one, the roots
+// and each level are cut in parts walked on threads of their own, each with
+// a repository handle it opens from `repo`'s path (fewer when one cannot be
+// opened); the answers do not depend on it. The blobs are listed in no
+// particular order beyond this: the changes of one path in one commit are
+// in the order of the walk (a deletion before the addition replacing it).
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress = nullptr);
+                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress = nullptr,
+                std::size_t threads = 1);
 
 }  // namespace tallyra

@@ -179,12 +179,9 @@ void sort_blob_changes(std::vector<BlobChange>& changes) {
 
 namespace {
 
-// libgit2 takes a blob above 512 MiB for binary in any diff (the default
-// max_size of git_diff_options, as git's core.bigFileThreshold), so a change
-// to one counts no lines. Such a blob is not read at all: read whole, a few
-// bytes of a pack could inflate to gigabytes.
-constexpr std::size_t kLargestDiffedBlob = std::size_t{512} << 20;
-
+// A change to a blob above `kLargestDiffedBlob` counts no lines. Such a blob
+// is not read at all: read whole, a few bytes of a pack could inflate to
+// gigabytes.
 bool too_large_to_diff(git_repository* repo, const git_oid& id) {
   const std::optional<std::size_t> size = object_size(repo, id);
   return size && *size > kLargestDiffedBlob;
@@ -197,7 +194,7 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
   // The blob last read at the current path: usually the old side of the
   // path's next change.
   BlobPtr latest;
-  DeepPathAttributes deep(repo);
+  PathAttributes attributes(repo);
   const std::string* latest_path = nullptr;
   HistoryTicks ticks(progress);
   for (const BlobChange& change : changes) {
@@ -226,7 +223,7 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
     if (ok && change.has_new) ok = (new_blob = lookup_blob(repo, change.new_id)) != nullptr;
     LineChanges changed;
     if (ok) {
-      const char* path = deep.none_apply(change.path) ? nullptr : change.path.c_str();
+      const char* path = attributes.none_apply(change.path) ? nullptr : change.path.c_str();
       const Result<LineChanges> counted = blob_line_changes(old_blob, new_blob.get(), path);
       ok = counted.ok();
       if (ok) changed = *counted;

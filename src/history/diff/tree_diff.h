@@ -4,10 +4,10 @@
 // histories. The work is split in two: a walk finds what changed between two
 // trees, never descending into subtrees whose ids are equal, and lists the
 // changed blobs (`level_diff` for a whole history at once; `TreeDiffer` one
-// commit at a time); `diff_blob_changes` then diffs those with libgit2's blob
-// diff, given the file's path so that attributes and binary detection are
-// libgit2's own, one file's history after another, the order in which a pack
-// reads its delta chains fastest.
+// commit at a time); `diff_blob_changes` then diffs those as libgit2's blob
+// diff does (`blob_line_changes`: libgit2's own, given the file's path,
+// wherever an attribute can apply to it), one file's history after another,
+// the order in which a pack reads its delta chains fastest.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -24,14 +24,20 @@ inline bool entry_before(const git_tree_entry* a, const git_tree_entry* b) { ret
 // Entries in git's path order (a tree sorts as its name followed by "/"), the
 // order libgit2's tree iterator visits them in; stored trees are normally in
 // it already.
+// `into` is cleared first; a caller visiting many trees keeps one and spares
+// an allocation per tree.
+inline void ordered_entries(const git_tree* tree, std::vector<const git_tree_entry*>& into) {
+  into.clear();
+  const size_t count = git_tree_entrycount(tree);
+  into.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+    if (const git_tree_entry* entry = git_tree_entry_byindex(tree, i)) into.push_back(entry);
+  if (!std::is_sorted(into.begin(), into.end(), entry_before)) std::stable_sort(into.begin(), into.end(), entry_before);
+}
+
 inline std::vector<const git_tree_entry*> ordered_entries(const git_tree* tree) {
   std::vector<const git_tree_entry*> entries;
-  const size_t count = git_tree_entrycount(tree);
-  entries.reserve(count);
-  for (size_t i = 0; i < count; ++i)
-    if (const git_tree_entry* entry = git_tree_entry_byindex(tree, i)) entries.push_back(entry);
-  if (!std::is_sorted(entries.begin(), entries.end(), entry_before))
-    std::stable_sort(entries.begin(), entries.end(), entry_before);
+  ordered_entries(tree, entries);
   return entries;
 }
 

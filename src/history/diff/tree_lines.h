@@ -1,8 +1,10 @@
 #pragma once
 // Lines of code per language held in a tree of the object database.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -81,6 +83,14 @@ class TreeLineCounter {
 
  private:
   const TreeTally* known_tally(const git_oid& tree_id) const;
+  // `code_language_of`, remembered by name: the same names recur in every
+  // version of every folder.
+  std::optional<std::uint8_t> language_of(const git_tree_entry* entry);
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
 
   git_repository* repo_;
   bool naive_;
@@ -88,6 +98,7 @@ class TreeLineCounter {
   TreeTallies trees_;
   BlobLines* record_ = nullptr;
   std::unordered_map<git_oid, std::optional<std::uint64_t>, OidHash, OidEqual> blobs_;
+  std::unordered_map<std::string, std::optional<std::uint8_t>, NameHash, std::equal_to<>> languages_;
 };
 
 // The catalog index of the "code" language a blob entry's name counts

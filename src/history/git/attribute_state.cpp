@@ -90,6 +90,24 @@ std::vector<std::string> files_outside(git_repository* repo, const std::string& 
           std::string(git_repository_commondir(repo)) + "info/attributes"};
 }
 
+// The system attribute file in each folder of libgit2's system search path
+// (where it was built to look, which need not be /etc).
+std::vector<std::string> system_attribute_files() {
+  std::vector<std::string> files;
+  git_buf folders = GIT_BUF_INIT;
+  if (git_libgit2_opts(GIT_OPT_GET_SEARCH_PATH, GIT_CONFIG_LEVEL_SYSTEM, &folders) == 0 && folders.ptr) {
+    const std::string_view list(folders.ptr, folders.size);
+    for (std::size_t start = 0; start <= list.size();) {
+      std::size_t end = list.find(GIT_PATH_LIST_SEPARATOR, start);
+      if (end == std::string_view::npos) end = list.size();
+      if (end > start) files.push_back(std::string(list.substr(start, end - start)) + "/gitattributes");
+      start = end + 1;
+    }
+  }
+  git_buf_dispose(&folders);
+  return files;
+}
+
 // Calls `visit` with path and id of every attribute file in the index.
 template <typename Visit>
 void visit_indexed_attribute_files(git_repository* repo, Visit visit) {
@@ -121,26 +139,37 @@ std::uint64_t attribute_fingerprint(git_repository* repo, const std::vector<std:
   return print.value();
 }
 
-bool DeepPathAttributes::none_apply(const std::string& path) {
+bool PathAttributes::none_apply(std::string_view path) {
+  const std::size_t name_at = path.rfind('/') + 1;  // 0 without a folder
+  const std::string_view folder = path.substr(0, name_at);
+  if (has_last_ && folder == last_folder_) return last_answer_;
+  has_last_ = true;
+  last_folder_ = folder;
+  last_answer_ = false;
+  if (files_outside_work_tree()) return false;
   const char* workdir = git_repository_workdir(repo_);
-  const std::size_t prefix = workdir ? std::strlen(workdir) : 0;
-  if (prefix + path.size() < PATH_MAX || files_outside_work_tree()) return false;
-  if (!workdir) return true;
-  // The folders above it whose attribute file the system can still open.
-  for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    if (prefix + slash + 1 + kAttributeFile.size() >= PATH_MAX) break;
-    if (folder_holds_file(path.substr(0, slash + 1))) return false;
+  if (workdir) {
+    const std::size_t prefix = std::strlen(workdir);
+    // The folders above it whose attribute file the system can still open.
+    for (std::size_t slash = folder.find('/'); slash != std::string_view::npos; slash = folder.find('/', slash + 1)) {
+      if (prefix + slash + 1 + kAttributeFile.size() >= PATH_MAX) break;
+      if (folder_holds_file(std::string(folder.substr(0, slash + 1)))) return false;
+    }
+    if (folder_holds_file("")) return false;
   }
-  return !folder_holds_file("");
+  last_answer_ = true;
+  return true;
 }
 
-bool DeepPathAttributes::files_outside_work_tree() {
+bool PathAttributes::files_outside_work_tree() {
   if (outside_) return *outside_;
   std::string user_file;
   Fingerprint ignored;
   add_configuration(ignored, repo_, user_file);
   bool found = false;
-  for (const std::string& file : files_outside(repo_, user_file)) {
+  std::vector<std::string> files = files_outside(repo_, user_file);
+  for (std::string& file : system_attribute_files()) files.push_back(std::move(file));
+  for (const std::string& file : files) {
     struct stat info {};
     found = found || stat(file.c_str(), &info) == 0;
   }
@@ -149,7 +178,7 @@ bool DeepPathAttributes::files_outside_work_tree() {
   return found;
 }
 
-bool DeepPathAttributes::folder_holds_file(const std::string& folder) {
+bool PathAttributes::folder_holds_file(const std::string& folder) {
   auto [at, added] = folders_.try_emplace(folder, false);
   if (added) {
     struct stat info {};

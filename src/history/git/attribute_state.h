@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,19 +20,21 @@ namespace tallyra {
 // `folders`: "" for the top, else ending in "/".
 std::uint64_t attribute_fingerprint(git_repository* repo, const std::vector<std::string>& folders);
 
-// libgit2 looks attributes up in every folder above a path, spelling each
-// folder out: for a path tens of thousands of folders deep that costs the
-// square of its depth. Beyond the longest path the system opens, only the
-// work tree's shallower folders can still hold an attribute file, besides
-// the files outside the work tree (index, info/attributes, the user's and
-// the system's). Where none of them exists, no attribute applies and the
-// path can be left out of the diff without changing it.
-class DeepPathAttributes {
+// Whether any attribute can apply to a path, so that the diff of a file
+// there may go by content alone. libgit2 looks attributes up in every folder
+// above a path, spelling each folder out: for a path tens of thousands of
+// folders deep that costs the square of its depth, and even for a short one
+// a few system calls per diff. Attributes come from the files outside the
+// work tree (the index's attribute files, info/attributes, the user's and
+// the system's) and from the work tree's folders above the path; beyond the
+// longest path the system opens, a folder's attribute file cannot be opened
+// and holds nothing. Answers are remembered per folder. Not thread-safe.
+class PathAttributes {
  public:
-  explicit DeepPathAttributes(git_repository* repo) : repo_(repo) {}
+  explicit PathAttributes(git_repository* repo) : repo_(repo) {}
 
-  // True when `path` is that long and no attribute file can apply to it.
-  bool none_apply(const std::string& path);
+  // True when no attribute file can apply to `path`.
+  bool none_apply(std::string_view path);
 
  private:
   bool files_outside_work_tree();
@@ -40,6 +43,10 @@ class DeepPathAttributes {
   git_repository* repo_;
   std::optional<bool> outside_;
   std::unordered_map<std::string, bool> folders_;
+  // The folder of the path asked about last (with its "/"), and the answer.
+  std::string last_folder_;
+  bool last_answer_ = false;
+  bool has_last_ = false;
 };
 
 }  // namespace tallyra

@@ -202,7 +202,7 @@ CollectedChanges collect_changes(std::string_view path, const HistoryChain& chai
   std::vector<RootPair> ordered_roots;
   for (const auto& root : roots)
     if (root) ordered_roots.push_back(*root);
-  if (!level_diff(chain.repo, ordered_roots, sums, blobs, unread, options.progress)) {
+  if (!level_diff(chain.repo, ordered_roots, sums, blobs, unread, options.progress, history_workers(count, options))) {
     sums.assign(count, LineChanges{});
     blobs.clear();
     diff_commit_by_commit(path, chain, options, roots, sums, failed, unread, blobs);

@@ -142,7 +142,7 @@ class IndexBuilder {
     if (missing.empty()) return;
     const std::vector<git_oid> ids = ids_of(missing);
     const auto unread = indexes_of(missing, [](const CommitRecord& r) { return !r.readable; });
-    if (!options_.naive_tree_count) {
+    if (!options_.naive_tree_count && known_blobs_.empty()) {
       // The blobs the commits add or change, read file by file.
       std::vector<std::optional<Basics>> basics(ids.size());
       BlobLines found = history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics));

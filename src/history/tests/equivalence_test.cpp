@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "history/commands.h"
 #include "history/diff/line_changes.h"
@@ -24,6 +27,7 @@ using testing::build_awkward_history;
 using testing::lines;
 using testing::lose_object;
 using testing::ScratchRepo;
+using testing::shell_quote;
 
 void expect_all_paths_agree(const std::string& path) {
   const Answers reference = answers(path, {.naive_tree_count = true, .library_diff = true});
@@ -94,6 +98,113 @@ TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
       }
     }
   }
+}
+
+// Files of each kind the binary test meets: text, a NUL just inside and just
+// past the bytes it looks at, CRLF lines, no final newline. Three commits
+// on main.
+void build_attribute_history(ScratchRepo& repo) {
+  const auto with_nul_at = [](std::size_t at) {
+    std::string text = lines(1000);
+    text[at] = '\0';
+    return text;
+  };
+  repo.write("a.txt", lines(5));
+  repo.write("sub/b.txt", lines(4));
+  repo.write("sub/deep/c.py", lines(3));
+  repo.write("nul.bin", with_nul_at(7999));
+  repo.write("late.txt", with_nul_at(8000));
+  repo.commit("2024-01-01T10:00:00+00:00");
+  repo.write("a.txt", lines(7));
+  repo.write("sub/b.txt", lines(2) + "changed\n");
+  repo.write("sub/deep/c.py", lines(3, "other"));
+  repo.write("nul.bin", with_nul_at(7999) + "more\n");
+  repo.write("late.txt", with_nul_at(8000) + "more\n");
+  repo.commit("2024-01-02T10:00:00+00:00");
+  repo.write("a.txt", "line 1\r\nline 2\r\nline 3");
+  repo.write("sub/b.txt", lines(2));
+  repo.remove("sub/deep/c.py");
+  repo.commit("2024-01-03T10:00:00+00:00");
+}
+
+// The lines of each commit of main, from the fast diff and from libgit2's
+// tree diff, with the repository opened afresh (attributes are read then).
+struct BothCounts {
+  std::vector<LineChanges> fast, library;
+};
+
+BothCounts both_counts(const std::string& path) {
+  BothCounts counts;
+  auto session = open_history(path);
+  EXPECT_TRUE(session);
+  if (!session) return counts;
+  const auto changes = history_line_changes(path, session->chain(), {});
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    CommitPtr commit = lookup_commit(session->repo.get(), session->ids[k]);
+    EXPECT_TRUE(commit && changes[k]);
+    if (!commit || !changes[k]) return counts;
+    counts.fast.push_back(*changes[k]);
+    counts.library.push_back(commit_line_changes(session->repo.get(), commit.get()).changes);
+  }
+  return counts;
+}
+
+TEST(Equivalence, AttributesCountWhereverTheyAreKept) {
+  // Without attributes the fast diff decides by content alone; with one
+  // anywhere libgit2 would read it, the path's diff must follow it.
+  const struct {
+    const char* name;
+    std::function<void(ScratchRepo&)> keep;
+  } cases[] = {
+      {"nowhere", [](ScratchRepo&) {}},
+      {"the top folder", [](ScratchRepo& repo) { repo.write(".gitattributes", "*.txt -diff\n"); }},
+      {"a folder above some files", [](ScratchRepo& repo) { repo.write("sub/.gitattributes", "*.txt -diff\n"); }},
+      {"a deep folder", [](ScratchRepo& repo) { repo.write("sub/deep/.gitattributes", "*.py binary\n"); }},
+      {"info/attributes", [](ScratchRepo& repo) { repo.write(".git/info/attributes", "*.py -diff\n"); }},
+      {"the index only",
+       [](ScratchRepo& repo) {
+         repo.write("sub/.gitattributes", "*.txt -diff\n");
+         repo.git("add sub/.gitattributes");
+         repo.remove("sub/.gitattributes");
+       }},
+      {"a configured attribute file",
+       [](ScratchRepo& repo) {
+         repo.write("../attributes", "*.txt -diff\n");
+         repo.git("config core.attributesfile " + shell_quote(repo.scratch() + "/attributes"));
+       }},
+      {"a macro of the top folder",
+       [](ScratchRepo& repo) { repo.write(".gitattributes", "[attr]opaque -diff\n*.py opaque\n"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    build_attribute_history(repo);
+    const BothCounts plain = both_counts(repo.path());
+    EXPECT_EQ(plain.fast, plain.library);
+    c.keep(repo);
+    const BothCounts kept = both_counts(repo.path());
+    EXPECT_EQ(kept.fast, kept.library);
+    // Each attribute changes some count, or agreeing would prove little.
+    if (std::string_view(c.name) != "nowhere") {
+      EXPECT_NE(kept.library, plain.library);
+    }
+  }
+}
+
+TEST(Equivalence, BareRepositoryWithCommittedAttributes) {
+  // A bare repository has no work tree to read attribute files from: the
+  // committed one counts only if libgit2 reads it, and both diffs must agree.
+  ScratchRepo repo;
+  build_attribute_history(repo);
+  repo.write(".gitattributes", "*.txt -diff\n*.bin diff\n");
+  repo.write("a.txt", lines(2));
+  repo.write("nul.bin", "changed\n");
+  repo.commit("2024-01-04T10:00:00+00:00");
+  const std::string bare = repo.scratch() + "/bare.git";
+  repo.git("clone -q --bare . " + shell_quote(bare));
+  const BothCounts counts = both_counts(bare);
+  ASSERT_EQ(counts.fast.size(), 4u);
+  EXPECT_EQ(counts.fast, counts.library);
 }
 
 TEST(Equivalence, DamagedRepositoriesGiveTheSameAnswers) {
