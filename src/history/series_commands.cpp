@@ -46,8 +46,10 @@ class NameOrder {
   std::array<std::uint8_t, 256> rank_{};
 };
 
-void write_counts(JsonWriter& writer, const NameOrder& order, std::span<const LanguageLines> tally) {
-  std::array<LanguageLines, 256> buffer;
+// `buffer` is the caller's, one for every row: a pair's constructor clears
+// it, 4 KiB a time.
+void write_counts(JsonWriter& writer, const NameOrder& order, std::span<const LanguageLines> tally,
+                  std::array<LanguageLines, 256>& buffer) {
   writer.begin_object();
   for (const auto& [language, lines] : order.sorted(tally, buffer)) {
     writer.key(order.name(language));
@@ -103,6 +105,7 @@ Result<std::string> commit_activity_from(std::string_view path, const HistoryOpt
       return Error{damage.error()};
   }
   const NameOrder order;
+  std::array<LanguageLines, 256> buffer;
   JsonWriter writer;
   writer.begin_array();
   for (const CommitRecord& record : index->records) {
@@ -124,7 +127,7 @@ Result<std::string> commit_activity_from(std::string_view path, const HistoryOpt
     writer.key("total_loc");
     writer.value(total);
     writer.key("loc_by_language");
-    write_counts(writer, order, tally);
+    write_counts(writer, order, tally, buffer);
     writer.end_object();
   }
   writer.end_array();
