@@ -77,6 +77,10 @@ Result<std::string> loc_evolution_from(std::string_view path, const HistoryOptio
   for (std::uint8_t language : order.all())
     if (present[language]) languages.push_back(language);
   JsonWriter writer;
+  // At most: a key and a number of twenty digits per language and row.
+  std::size_t row = 2;
+  for (std::uint8_t language : languages) row += order.name(language).size() + 4 + 20;
+  writer.reserve(2 + index->records.size() * row);
   writer.begin_array();
   std::array<std::uint64_t, 256> lines_of{};
   for (const CommitRecord& record : index->records) {
