@@ -19,6 +19,9 @@ class JsonWriter {
   void end_array() { close(']'); }
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
+  // Room for `bytes` of text, for a caller that knows the answer's size:
+  // growing a string of megabytes copies it each time.
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
   // The key of the next member of the object being written.
   void key(std::string_view name);
   void value(std::int64_t number);

@@ -57,12 +57,13 @@ Result<Json> contributors_dashboard_from(std::string_view path, const HistoryOpt
   if (whole) {
     if (auto damage = find_history_damage(path, *index, kChangesPart, options); !damage) return Error{damage.error()};
   }
-  std::vector<AuthorIdentity> identities;
-  identities.reserve(index->authors.size());
-  for (const RawAuthor& author : index->authors) identities.push_back(author_identity(author));
+  // Worked out once per signature, not per commit.
+  std::vector<ContributorOf> contributors;
+  contributors.reserve(index->authors.size());
+  for (const RawAuthor& author : index->authors) contributors.push_back(contributor_of(author_identity(author)));
   ContributorTally tally;
   for (const CommitRecord& record : index->records)
-    if (record.readable) tally.add(identities[record.author], record.time, record.changes);
+    if (record.readable) tally.add_contributor(contributors[record.author], record.time, record.changes);
   return dashboard_json(tally.dashboard());
 }
 

@@ -115,12 +115,20 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
     slot->running.push_back(parts);
   }
 
+  const auto usable = [&](std::optional<HistoryIndex> index) -> std::optional<HistoryIndex> {
+    if (!index) return std::nullopt;
+    return usable_start(repo->get(), *state, std::move(*index), parts);
+  };
   std::optional<HistoryIndex> start;
-  if (shared && shared->state.key == state->key)
-    start = *shared;
-  else if (cached)
-    start = load_index(*options.cache_folder, state->key, options.cache_limit);
-  if (start) start = usable_start(repo->get(), *state, std::move(*start), parts);
+  if (shared && shared->state.key == state->key) {
+    start = usable(*shared);
+  } else if (cached) {
+    // Most calls find an entry that answers them: only the parts they need
+    // are decoded. A build needs all of it, to keep what it does not compute.
+    start = usable(load_index(*options.cache_folder, state->key, options.cache_limit, parts));
+    if (start && !answers(*start, *state, parts))
+      start = usable(load_index(*options.cache_folder, state->key, options.cache_limit));
+  }
 
   std::shared_ptr<const HistoryIndex> result;
   bool built = false;

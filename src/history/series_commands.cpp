@@ -28,12 +28,13 @@ class NameOrder {
               [this](std::uint8_t a, std::uint8_t b) { return languages_[a].name < languages_[b].name; });
   }
 
-  // The tally's entries in name order.
-  LanguageTally sorted(const LanguageTally& tally) const {
-    LanguageTally entries = tally;
-    std::sort(entries.begin(), entries.end(),
-              [this](const auto& a, const auto& b) { return name(a.first) < name(b.first); });
-    return entries;
+  // The tally's entries in name order, in `buffer` (one per catalog
+  // language, so it holds any tally).
+  std::span<const LanguageLines> sorted(std::span<const LanguageLines> tally,
+                                        std::array<LanguageLines, 256>& buffer) const {
+    const auto end = std::copy(tally.begin(), tally.end(), buffer.begin());
+    std::sort(buffer.begin(), end, [this](const auto& a, const auto& b) { return name(a.first) < name(b.first); });
+    return {buffer.data(), tally.size()};
   }
 
   std::string_view name(std::uint8_t language) const { return languages_[language].name; }
@@ -45,9 +46,12 @@ class NameOrder {
   std::array<std::uint8_t, 256> rank_{};
 };
 
-void write_counts(JsonWriter& writer, const NameOrder& order, const LanguageTally& tally) {
+// `buffer` is the caller's, one for every row: a pair's constructor clears
+// it, 4 KiB a time.
+void write_counts(JsonWriter& writer, const NameOrder& order, std::span<const LanguageLines> tally,
+                  std::array<LanguageLines, 256>& buffer) {
   writer.begin_object();
-  for (const auto& [language, lines] : order.sorted(tally)) {
+  for (const auto& [language, lines] : order.sorted(tally, buffer)) {
     writer.key(order.name(language));
     writer.value(lines);
   }
@@ -67,24 +71,29 @@ Result<std::string> loc_evolution_from(std::string_view path, const HistoryOptio
   std::array<bool, 256> present{};
   for (const CommitRecord& record : index->records)
     if (counted(record))
-      for (const auto& [language, lines] : record.lines) present[language] = true;
+      for (const auto& [language, lines] : index->lines_of(record)) present[language] = true;
   const NameOrder order;
   std::vector<std::uint8_t> languages;
   for (std::uint8_t language : order.all())
     if (present[language]) languages.push_back(language);
   JsonWriter writer;
+  // At most: a key and a number of twenty digits per language and row.
+  std::size_t row = 2;
+  for (std::uint8_t language : languages) row += order.name(language).size() + 4 + 20;
+  writer.reserve(2 + index->records.size() * row);
   writer.begin_array();
   std::array<std::uint64_t, 256> lines_of{};
   for (const CommitRecord& record : index->records) {
     if (!counted(record)) continue;
-    for (const auto& [language, lines] : record.lines) lines_of[language] = lines;
+    const auto tally = index->lines_of(record);
+    for (const auto& [language, lines] : tally) lines_of[language] = lines;
     writer.begin_object();
     for (std::uint8_t language : languages) {
       writer.key(order.name(language));
       writer.value(lines_of[language]);
     }
     writer.end_object();
-    for (const auto& [language, lines] : record.lines) lines_of[language] = 0;
+    for (const auto& [language, lines] : tally) lines_of[language] = 0;
   }
   writer.end_array();
   return std::move(writer).finish();
@@ -100,12 +109,14 @@ Result<std::string> commit_activity_from(std::string_view path, const HistoryOpt
       return Error{damage.error()};
   }
   const NameOrder order;
+  std::array<LanguageLines, 256> buffer;
   JsonWriter writer;
   writer.begin_array();
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
     std::uint64_t total = 0;
-    for (const auto& [language, lines] : record.lines) total += lines;
+    const auto tally = index->lines_of(record);
+    for (const auto& [language, lines] : tally) total += lines;
     writer.begin_object();
     writer.key("commit_oid");
     writer.value(oid_text(record.id));
@@ -120,7 +131,7 @@ Result<std::string> commit_activity_from(std::string_view path, const HistoryOpt
     writer.key("total_loc");
     writer.value(total);
     writer.key("loc_by_language");
-    write_counts(writer, order, record.lines);
+    write_counts(writer, order, tally, buffer);
     writer.end_object();
   }
   writer.end_array();

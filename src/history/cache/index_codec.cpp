@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <limits>
+#include <span>
+#include <vector>
 
 #include "history/git/fingerprint.h"
 #include "history/index/index_contributors.h"
@@ -36,13 +38,15 @@ class Writer {
     out_ += bytes;
   }
   void oid(const git_oid& id) { out_.append(reinterpret_cast<const char*>(id.id), GIT_OID_RAWSZ); }
-  void tally(const LanguageTally& tally) {
+  void tally(std::span<const LanguageLines> tally) {
     number(tally.size());
     for (const auto& [language, lines] : tally) {
       out_ += static_cast<char>(language);
       number(lines);
     }
   }
+  // `inner`'s bytes after their length, so that a reader can step over them.
+  void section(const Writer& inner) { text(inner.out_); }
   std::string& bytes() { return out_; }
 
  private:
@@ -97,18 +101,32 @@ class Reader {
     return id;
   }
   // Languages in range and in strictly rising order, as tallies are kept:
-  // the code that adds tallies up relies on it.
-  LanguageTally tally() {
-    LanguageTally tally(count(2));
+  // the code that adds tallies up relies on it. Appended to `into`; gives
+  // how many.
+  std::size_t tally(std::vector<LanguageLines>& into) {
+    const std::size_t size = count(2);
     const std::size_t languages = all_languages().size();
+    if (size > languages) ok_ = false;
     int previous = -1;
-    for (auto& [language, lines] : tally) {
-      language = static_cast<std::uint8_t>(fixed(1));
-      lines = number();
+    for (std::size_t i = 0; i < size && ok_; ++i) {
+      const auto language = static_cast<std::uint8_t>(fixed(1));
+      const std::uint64_t lines = number();
       if (language >= languages || language <= previous) ok_ = false;
       previous = language;
+      into.emplace_back(language, lines);
     }
-    return tally;
+    return ok_ ? size : 0;
+  }
+  LanguageTally tally() {
+    LanguageTally entries;
+    tally(entries);
+    return entries;
+  }
+  // The bytes `Writer::section` wrote, to be read on their own (or not at all).
+  std::string_view section() {
+    const std::size_t size = count(1);
+    if (!take(size)) return {};
+    return in_.substr(at_ - size, size);
   }
   void fail() { ok_ = false; }
 
@@ -172,6 +190,8 @@ std::optional<IndexSummary> read_summary(std::string_view bytes) {
   return summary;
 }
 
+// The records' own data first, then each part in a section of its own, so
+// that a call reads only the parts it needs and steps over the others.
 void write_index(Writer& out, const HistoryIndex& index) {
   write_state(out, index.state);
   out.fixed(index.attributes, 8);
@@ -184,36 +204,83 @@ void write_index(Writer& out, const HistoryIndex& index) {
     out.text(author.email.value_or(""));
   }
   out.number(index.records.size());
+  Writer changes_part;
+  Writer lines_part;
   for (const auto& record : index.records) {
     out.oid(record.id);
-    const bool changes = record.readable && record.has_changes && record.exact_changes;
-    const bool lines = record.readable && record.has_lines && record.exact_lines;
-    out.fixed((record.readable ? kReadable : 0) | (changes ? kChanges : 0) | (lines ? kLines | kTreeReadable : 0) |
-                  (record.cut ? kCut : 0),
+    const bool has_changes = record.readable && record.has_changes && record.exact_changes;
+    const bool has_lines = record.readable && record.has_lines && record.exact_lines;
+    out.fixed((record.readable ? kReadable : 0) | (has_changes ? kChanges : 0) |
+                  (has_lines ? kLines | kTreeReadable : 0) | (record.cut ? kCut : 0),
               1);
     if (!record.readable) continue;
     out.oid(record.tree);
     out.signed_number(record.time);
     out.number(record.author);
-    if (changes) {
-      out.signed_number(record.changes.additions);
-      out.signed_number(record.changes.deletions);
+    if (has_changes) {
+      changes_part.signed_number(record.changes.additions);
+      changes_part.signed_number(record.changes.deletions);
     }
-    if (lines) out.tally(record.lines);
+    if (has_lines) lines_part.tally(index.lines_of(record));
   }
-  out.number(index.tip.trees.size());
+  out.section(changes_part);
+  out.section(lines_part);
+  Writer tip;
+  tip.number(index.tip.trees.size());
   for (const auto& [id, tally] : index.tip.trees) {
-    out.oid(id);
-    out.tally(tally.lines);
+    tip.oid(id);
+    tip.tally(tally.lines);
   }
-  out.number(index.tip.blobs.size());
+  tip.number(index.tip.blobs.size());
   for (const auto& [id, lines] : index.tip.blobs) {
-    out.oid(id);
-    out.number(lines);
+    tip.oid(id);
+    tip.number(lines);
   }
+  out.section(tip);
 }
 
-bool read_index(Reader& in, HistoryIndex& index) {
+bool read_changes(std::string_view bytes, HistoryIndex& index) {
+  Reader in(bytes);
+  for (auto& record : index.records) {
+    if (!record.has_changes) continue;
+    record.changes.additions = in.signed_number();
+    record.changes.deletions = in.signed_number();
+    if (!plausible_change(record.changes.additions) || !plausible_change(record.changes.deletions)) return false;
+  }
+  return in.done();
+}
+
+bool read_lines(std::string_view bytes, HistoryIndex& index) {
+  Reader in(bytes);
+  // A language takes two bytes at least, mostly three or four.
+  index.language_lines.reserve(bytes.size() / 3);
+  for (auto& record : index.records) {
+    if (!record.has_lines) continue;
+    record.lines_at = static_cast<std::uint32_t>(index.language_lines.size());
+    record.languages = static_cast<std::uint16_t>(in.tally(index.language_lines));
+    if (!in.ok()) return false;
+  }
+  return in.done();
+}
+
+bool read_tip(std::string_view bytes, TipMemo& tip) {
+  Reader in(bytes);
+  const std::size_t trees = in.count(GIT_OID_RAWSZ + 1);
+  tip.trees.reserve(trees);
+  for (std::size_t i = 0; i < trees && in.ok(); ++i) {
+    const git_oid id = in.oid();
+    tip.trees[id] = TreeTally{in.tally(), true};
+  }
+  const std::size_t blobs = in.count(GIT_OID_RAWSZ + 1);
+  tip.blobs.reserve(blobs);
+  for (std::size_t i = 0; i < blobs && in.ok(); ++i) {
+    const git_oid id = in.oid();
+    tip.blobs[id] = in.number();
+  }
+  return in.done();
+}
+
+bool read_index(Reader& in, HistoryIndex& index, unsigned sections) {
   index.state = read_state(in);
   index.attributes = in.fixed(8);
   index.attribute_folders.resize(in.count(1));
@@ -239,27 +306,26 @@ bool read_index(Reader& in, HistoryIndex& index) {
     if (author >= index.authors.size()) in.fail();
     record.author = static_cast<std::uint32_t>(author);
     record.has_changes = record.exact_changes = flags & kChanges;
-    if (record.has_changes) {
-      record.changes.additions = in.signed_number();
-      record.changes.deletions = in.signed_number();
-      if (!plausible_change(record.changes.additions) || !plausible_change(record.changes.deletions)) in.fail();
-    }
     record.has_lines = record.exact_lines = flags & kLines;
     record.tree_readable = flags & kTreeReadable;
-    if (record.has_lines) record.lines = in.tally();
     if (!in.ok()) return false;
   }
-  const std::size_t trees = in.count(GIT_OID_RAWSZ + 1);
-  for (std::size_t i = 0; i < trees && in.ok(); ++i) {
-    const git_oid id = in.oid();
-    index.tip.trees[id] = TreeTally{in.tally(), true};
+  const std::string_view changes = in.section();
+  const std::string_view lines = in.section();
+  const std::string_view tip = in.section();
+  if (!in.done()) return false;
+  // A part left unread is absent from every record, as if never computed.
+  if (!(sections & kChangesSection)) {
+    for (auto& record : index.records) record.has_changes = record.exact_changes = false;
+  } else if (!read_changes(changes, index)) {
+    return false;
   }
-  const std::size_t blobs = in.count(GIT_OID_RAWSZ + 1);
-  for (std::size_t i = 0; i < blobs && in.ok(); ++i) {
-    const git_oid id = in.oid();
-    index.tip.blobs[id] = in.number();
+  if (!(sections & kLinesSection)) {
+    for (auto& record : index.records) record.has_lines = record.exact_lines = record.tree_readable = false;
+  } else if (!read_lines(lines, index)) {
+    return false;
   }
-  return in.done();
+  return !(sections & kTipSection) || read_tip(tip, index.tip);
 }
 
 }  // namespace
@@ -329,7 +395,7 @@ std::optional<IndexSummary> decode_summary(std::string_view bytes) {
   return read_summary(summary);
 }
 
-std::optional<HistoryIndex> decode_index(std::string_view bytes) {
+std::optional<HistoryIndex> decode_index(std::string_view bytes, unsigned sections) {
   const auto end = summary_end(bytes);
   if (!end || bytes.size() < *end) return std::nullopt;
   Reader header(bytes.substr(kMagic.size() + 4 + 4 + 8 + 8, 3 * 8));
@@ -342,7 +408,7 @@ std::optional<HistoryIndex> decode_index(std::string_view bytes) {
     return std::nullopt;
   HistoryIndex index;
   Reader in(payload);
-  if (!read_index(in, index)) return std::nullopt;
+  if (!read_index(in, index, sections)) return std::nullopt;
   // An entry may carry no summary; one it carries is of this index.
   if (!summary_bytes.empty()) {
     const auto summary = read_summary(summary_bytes);

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -125,21 +127,30 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
-std::optional<std::string> read_all(int folder, const std::string& name, std::uint64_t limit) {
+// A file's bytes, read into memory that is not cleared first: an entry can
+// be megabytes, and a warm call reads it whole.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
+std::optional<FileBytes> read_all(int folder, const std::string& name, std::uint64_t limit) {
   const int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  std::optional<std::string> bytes;
+  std::optional<FileBytes> bytes;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= limit) {
-    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    FileBytes content{std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(info.st_size)),
+                      static_cast<std::size_t>(info.st_size)};
     std::size_t done = 0;
-    while (done < content.size()) {
-      const ssize_t got = read(fd, content.data() + done, content.size() - done);
+    while (done < content.size) {
+      const ssize_t got = read(fd, content.data.get() + done, content.size - done);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       done += static_cast<std::size_t>(got);
     }
-    if (done == content.size()) bytes = std::move(content);
+    if (done == content.size) bytes = std::move(content);
   }
   close(fd);
   return bytes;
@@ -221,13 +232,14 @@ std::string index_file_path(const std::string& folder, const std::string& key) {
   return folder + "/" + kEntriesFolder + "/" + entry_name(key);
 }
 
-std::optional<HistoryIndex> load_index(const std::string& folder, const std::string& key, std::uint64_t limit) {
+std::optional<HistoryIndex> load_index(const std::string& folder, const std::string& key, std::uint64_t limit,
+                                       unsigned sections) {
   const Folder entries = open_entries(folder, /*create=*/false);
   if (!entries) return std::nullopt;
   const std::string name = entry_name(key);
   auto bytes = read_all(entries.get(), name, limit);
   if (!bytes) return std::nullopt;
-  auto index = decode_index(*bytes);
+  auto index = decode_index(bytes->view(), sections);
   if (!index || index->state.key != key) return std::nullopt;
   utimensat(entries.get(), name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // used now: last to go
   return index;

@@ -27,8 +27,10 @@ namespace tallyra {
 std::string index_file_path(const std::string& folder, const std::string& key);
 
 // The entry for `key`, when there is a whole, undamaged one of this format
-// and environment; marks it used.
-std::optional<HistoryIndex> load_index(const std::string& folder, const std::string& key, std::uint64_t limit);
+// and environment, with only `sections` decoded (see `decode_index`); marks
+// it used.
+std::optional<HistoryIndex> load_index(const std::string& folder, const std::string& key, std::uint64_t limit,
+                                       unsigned sections = kEverySection);
 
 // The summary of the entry for `key`, read without the rest of the file;
 // marks it used. Absent as `load_index` would be, except that damage past

@@ -40,15 +40,23 @@ std::string display_name(const AuthorIdentity& author) {
   return "Unknown";
 }
 
+ContributorOf contributor_of(const AuthorIdentity& author) {
+  return {contributor_key(author), display_name(author), author.name ? trimmed(author.name) : "Unknown",
+          trimmed(author.email)};
+}
+
 void ContributorTally::add(const AuthorIdentity& author, std::int64_t time, LineChanges changes) {
-  std::string key = contributor_key(author);
-  auto [at, inserted] = index_.try_emplace(key, records_.size());
+  add_contributor(contributor_of(author), time, changes);
+}
+
+void ContributorTally::add_contributor(const ContributorOf& author, std::int64_t time, LineChanges changes) {
+  auto [at, inserted] = index_.try_emplace(author.key, records_.size());
   if (inserted) {
     Record record;
-    record.key = std::move(key);
-    record.pseudo = display_name(author);
-    record.name = author.name ? trimmed(author.name) : "Unknown";
-    record.email = trimmed(author.email);
+    record.key = author.key;
+    record.pseudo = author.pseudo;
+    record.name = author.name;
+    record.email = author.email;
     records_.push_back(std::move(record));
   }
   Record& record = records_[at->second];
@@ -56,8 +64,10 @@ void ContributorTally::add(const AuthorIdentity& author, std::int64_t time, Line
   record.lines += changes.additions - changes.deletions;
   record.first_time = record.first_time ? std::min(*record.first_time, time) : time;
   record.last_time = record.last_time ? std::max(*record.last_time, time) : time;
-  if (record.name.empty()) record.name = author.name ? trimmed(author.name) : "Unknown";
-  if (record.email.empty()) record.email = trimmed(author.email);
+  // A signature whose name or email trims to nothing leaves them to a later
+  // commit of the same contributor.
+  if (record.name.empty()) record.name = author.name;
+  if (record.email.empty()) record.email = author.email;
 }
 
 ContributorsDashboardData ContributorTally::dashboard() const {

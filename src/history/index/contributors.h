@@ -51,10 +51,21 @@ struct ContributorsDashboardData {
   std::vector<ContributorStats> contributors;
 };
 
+// What the tally takes from an author signature: worked out once per
+// signature rather than once per commit (it lower-cases and trims).
+struct ContributorOf {
+  std::string key;     // `contributor_key`
+  std::string pseudo;  // `display_name`
+  std::string name;    // trimmed; "Unknown" without a name
+  std::string email;   // trimmed
+};
+ContributorOf contributor_of(const AuthorIdentity& author);
+
 // Collects commits, oldest first, per contributor key.
 class ContributorTally {
  public:
   void add(const AuthorIdentity& author, std::int64_t time, LineChanges changes);
+  void add_contributor(const ContributorOf& author, std::int64_t time, LineChanges changes);
 
   // Rows sorted by lines, then commits (both descending), then pseudo in
   // byte order; ties keep the order of first appearance.

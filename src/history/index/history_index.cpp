@@ -1,6 +1,9 @@
 #include "history/index/history_index.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -19,26 +22,56 @@ namespace {
 // (it reads commits faster than one lookup at a time).
 constexpr std::size_t kMaxExtension = 2000;
 
-// Equal signatures share one slot of the index's author list.
+// Equal signatures share one slot of the index's author list. Commits are
+// read on several threads, and each takes its author's slot as it is read:
+// a long history keeps no signature per commit on the way.
 class AuthorTable {
  public:
   explicit AuthorTable(std::vector<RawAuthor>& authors) : authors_(authors) {
     for (std::size_t i = 0; i < authors_.size(); ++i) slots_.emplace(key(authors_[i]), i);
   }
 
-  std::uint32_t add(RawAuthor author) {
-    auto [at, added] = slots_.try_emplace(key(author), authors_.size());
-    if (added) authors_.push_back(std::move(author));
+  // Safe to call from several threads at once.
+  std::uint32_t add(const RawAuthor& author) {
+    std::string known = key(author);
+    const std::lock_guard lock(mutex_);
+    auto [at, added] = slots_.try_emplace(std::move(known), authors_.size());
+    if (added) authors_.push_back(author);
     return static_cast<std::uint32_t>(at->second);
+  }
+
+  // Puts the slots from `first` on in the order `records` first use them,
+  // whatever order the threads took them in, so that an index does not
+  // depend on the threads.
+  void order_from(std::size_t first, std::vector<CommitRecord>& records) {
+    const std::size_t count = authors_.size();
+    if (first >= count) return;
+    constexpr auto kUnset = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> moved(count - first, kUnset);
+    std::vector<RawAuthor> ordered;
+    ordered.reserve(count - first);
+    for (CommitRecord& record : records) {
+      if (!record.readable || record.author < first) continue;
+      std::uint32_t& slot = moved[record.author - first];
+      if (slot == kUnset) {
+        slot = static_cast<std::uint32_t>(first + ordered.size());
+        ordered.push_back(std::move(authors_[record.author]));
+      }
+      record.author = slot;
+    }
+    authors_.resize(first);
+    authors_.insert(authors_.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
+    slots_.clear();
+    for (std::size_t i = 0; i < authors_.size(); ++i) slots_.emplace(key(authors_[i]), i);
   }
 
  private:
   // libgit2's texts hold no NUL, so it separates them.
   static std::string key(const RawAuthor& author) {
     std::string key;
-    for (const auto& part : {author.name, author.email}) {
-      key += part ? '+' : '-';
-      key += part.value_or("");
+    for (const std::optional<std::string>* part : {&author.name, &author.email}) {
+      key += *part ? '+' : '-';
+      if (*part) key += **part;
       key += '\0';
     }
     return key;
@@ -46,20 +79,23 @@ class AuthorTable {
 
   std::vector<RawAuthor>& authors_;
   std::unordered_map<std::string, std::size_t> slots_;
+  std::mutex mutex_;
 };
 
 // What reading a commit gives: everything of its record but the parts.
 struct Basics {
   git_oid tree;
   std::int64_t time;
-  RawAuthor author;
+  std::uint32_t author;  // its slot in the index's author list
 };
 
-Basics basics_of(const CommitHeader& commit) { return {commit.tree, commit.time, commit.author}; }
+Basics basics_of(const CommitHeader& commit, AuthorTable& authors) {
+  return {commit.tree, commit.time, authors.add(commit.author)};
+}
 
-VisitorFactory basics_into(std::vector<std::optional<Basics>>& slots) {
-  return [&slots](git_repository*) -> CommitVisitor {
-    return [&slots](std::size_t k, const CommitHeader& commit) { slots[k] = basics_of(commit); };
+VisitorFactory basics_into(std::vector<std::optional<Basics>>& slots, AuthorTable& authors) {
+  return [&slots, &authors](git_repository*) -> CommitVisitor {
+    return [&slots, &authors](std::size_t k, const CommitHeader& commit) { slots[k] = basics_of(commit, authors); };
   };
 }
 
@@ -75,7 +111,8 @@ class IndexBuilder {
         index_(index),
         start_(start),
         stats_(stats),
-        authors_(index.authors) {}
+        authors_(index.authors),
+        known_authors_(index.authors.size()) {}
 
   void take_over(const std::vector<git_oid>& chain) {
     std::unordered_map<git_oid, const CommitRecord*, OidHash, OidEqual> earlier;
@@ -85,11 +122,14 @@ class IndexBuilder {
         if (record.readable) earlier.emplace(record.id, &record);
     }
     index_.records.resize(chain.size());
+    if (start_) index_.language_lines.reserve(start_->language_lines.size());
     for (std::size_t i = 0; i < chain.size(); ++i) {
       CommitRecord& record = index_.records[i];
       if (auto found = earlier.find(chain[i]); found != earlier.end()) {
         record = *found->second;                // author indexes stay: the list was copied
         record.cut = cut_.contains(record.id);  // its changes went if this moved
+        record.lines_at = record.languages = 0;
+        if (record.has_lines) index_.set_lines(record, start_->lines_of(*found->second));
         ++stats_.reused;
       } else {
         record.id = chain[i];
@@ -121,7 +161,8 @@ class IndexBuilder {
     std::unordered_set<std::string> folders;
     ChangeExtras extras{.exact = &exact, .folders = &folders};
     if (lines_follow && !options_.naive_tree_count) extras.lines = &known_blobs_;
-    const auto changes = history_line_changes(path_, {repo_, ids, &cut_}, options_, basics_into(basics), extras);
+    const auto changes =
+        history_line_changes(path_, {repo_, ids, &cut_}, options_, basics_into(basics, authors_), extras);
     take_basics(missing, basics);
     for (std::size_t k = 0; k < missing.size(); ++k) {
       if (!changes[k]) continue;
@@ -145,7 +186,7 @@ class IndexBuilder {
     if (!options_.naive_tree_count && known_blobs_.empty()) {
       // The blobs the commits add or change, read file by file.
       std::vector<std::optional<Basics>> basics(ids.size());
-      BlobLines found = history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics));
+      BlobLines found = history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics, authors_));
       take_basics(missing, basics);
       known_blobs_.merge(found);
     } else {
@@ -153,11 +194,21 @@ class IndexBuilder {
     }
     const TipMemo* tip = start_ ? &start_->tip : nullptr;
     std::vector<CommitRecord>& records = index_.records;
+    std::mutex joining;
     if (options_.progress) options_.progress->begin_pass(ids.size(), pass_weight::kCount);
     for_each_history_index(
         path_, {repo_, ids, &cut_}, options_, [&](git_repository* repo, Direction, const NextIndex& next) {
           TreeLineCounter counter(repo, options_.naive_tree_count,
                                   {&known_blobs_, tip ? &tip->blobs : nullptr, tip ? &tip->trees : nullptr});
+          // The runs of this worker's commits, joined to the index's array
+          // when it is done (their offsets are into `runs` until then).
+          std::vector<LanguageLines> runs;
+          std::vector<std::size_t> counted;
+          const auto keep = [&](CommitRecord& record, std::span<const LanguageLines> lines) {
+            record.lines_at = static_cast<std::uint32_t>(runs.size());
+            record.languages = static_cast<std::uint16_t>(lines.size());
+            runs.insert(runs.end(), lines.begin(), lines.end());
+          };
           while (const auto k = next()) {
             CommitRecord& record = records[missing[*k]];
             if (!record.readable) continue;
@@ -165,16 +216,21 @@ class IndexBuilder {
             TreePtr tree = lookup_tree(repo, record.tree);
             record.tree_readable = tree != nullptr;
             record.exact_lines = false;
-            record.lines.clear();
+            record.lines_at = record.languages = 0;
             if (!tree) continue;
+            counted.push_back(missing[*k]);
             if (options_.naive_tree_count) {
-              record.lines = naive_tree_tally(repo, tree.get());
+              keep(record, naive_tree_tally(repo, tree.get()));
             } else {
               const TreeTally& tally = counter.tally(record.tree);
-              record.lines = tally.lines;
+              keep(record, tally.lines);
               record.exact_lines = tally.complete;
             }
           }
+          const std::lock_guard lock(joining);
+          const auto base = static_cast<std::uint32_t>(index_.language_lines.size());
+          index_.language_lines.insert(index_.language_lines.end(), runs.begin(), runs.end());
+          for (std::size_t i : counted) records[i].lines_at += base;
         });
     stats_.counted += missing.size();
     remember_tip();
@@ -183,6 +239,9 @@ class IndexBuilder {
   void basics() {
     read_basics(indexes([](const CommitRecord& r) { return !r.readable; }));
   }
+
+  // The authors this build found, in the order of the chain.
+  void order_authors() { authors_.order_from(known_authors_, index_.records); }
 
  private:
   template <typename Test>
@@ -212,7 +271,7 @@ class IndexBuilder {
     for (std::size_t k = 0; k < at.size(); ++k) {
       CommitRecord& record = index_.records[at[k]];
       if (record.readable || !basics[k]) continue;
-      set_basics(record, std::move(*basics[k]));
+      set_basics(record, *basics[k]);
     }
   }
 
@@ -224,16 +283,16 @@ class IndexBuilder {
       if (!ticks.step()) return;
       CommitRecord& record = index_.records[i];
       if (record.readable) continue;
-      if (auto commit = read_commit_header(repo_, record.id)) set_basics(record, basics_of(*commit));
+      if (auto commit = read_commit_header(repo_, record.id)) set_basics(record, basics_of(*commit, authors_));
     }
   }
 
-  void set_basics(CommitRecord& record, Basics basics) {
+  void set_basics(CommitRecord& record, const Basics& basics) {
     record.readable = true;
     record.cut = cut_.contains(record.id);
     record.tree = basics.tree;
     record.time = basics.time;
-    record.author = authors_.add(std::move(basics.author));
+    record.author = basics.author;
     ++stats_.read;
   }
 
@@ -259,10 +318,17 @@ class IndexBuilder {
   const HistoryIndex* start_;
   IndexStats& stats_;
   AuthorTable authors_;
+  std::size_t known_authors_;  // the authors the index held before
   BlobLines known_blobs_;
 };
 
 }  // namespace
+
+void HistoryIndex::set_lines(CommitRecord& record, std::span<const LanguageLines> lines) {
+  record.lines_at = static_cast<std::uint32_t>(language_lines.size());
+  record.languages = static_cast<std::uint16_t>(lines.size());
+  language_lines.insert(language_lines.end(), lines.begin(), lines.end());
+}
 
 bool HistoryIndex::covers(unsigned parts) const {
   return std::all_of(records.begin(), records.end(), [parts](const CommitRecord& record) {
@@ -315,6 +381,7 @@ Result<HistoryIndex> build_history_index(std::string_view path, git_repository* 
   if (parts & kChangesPart) builder.changes((parts & kLinesPart) != 0);
   if (parts & kLinesPart) builder.lines();
   builder.basics();
+  builder.order_authors();
   if (progress.cancelled()) return Error{"stopped"};
   progress.finish();
   return index;
@@ -363,7 +430,9 @@ void merge_index(HistoryIndex& into, const HistoryIndex& other) {
       CommitRecord copy = theirs;
       copy.author = authors.add(other.authors[theirs.author]);
       copy.has_changes = copy.has_changes && changes_agree;
-      mine = std::move(copy);
+      copy.lines_at = copy.languages = 0;
+      if (copy.has_lines) into.set_lines(copy, other.lines_of(theirs));
+      mine = copy;
       continue;
     }
     if (!mine.has_changes && theirs.has_changes && changes_agree) {
@@ -375,7 +444,7 @@ void merge_index(HistoryIndex& into, const HistoryIndex& other) {
       mine.has_lines = true;
       mine.tree_readable = theirs.tree_readable;
       mine.exact_lines = theirs.exact_lines;
-      mine.lines = theirs.lines;
+      into.set_lines(mine, other.lines_of(theirs));
     }
   }
   if (into.tip.trees.empty() && into.tip.blobs.empty()) into.tip = other.tip;

@@ -9,8 +9,10 @@
 // reused wherever its commit is still on the chain.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/diff/line_changes.h"
@@ -27,22 +29,30 @@ enum HistoryPart : unsigned {
   kLinesPart = 2,    // lines of code per language of the commit's tree
 };
 
+// A language (its catalog index) and the lines of code it has in a tree.
+using LanguageLines = std::pair<std::uint8_t, std::uint64_t>;
+
+// Kept small: a long history holds a hundred thousand of them. What varies
+// in size lives in the index (the author in `HistoryIndex::authors`, the
+// lines per language in `HistoryIndex::language_lines`).
 struct CommitRecord {
   git_oid id{};
-  bool readable = false;  // the commit could be read; nothing below is set otherwise
   git_oid tree{};
-  std::int64_t time = 0;     // committer time
-  std::uint32_t author = 0;  // index into `HistoryIndex::authors`
-  bool cut = false;          // a shallow clone was cut here: no parent
+  std::int64_t time = 0;  // committer time
+  LineChanges changes;
+  std::uint32_t author = 0;     // index into `HistoryIndex::authors`
+  std::uint32_t lines_at = 0;   // where its languages start in `HistoryIndex::language_lines`
+  std::uint16_t languages = 0;  // how many there are
+
+  bool readable = false;  // the commit could be read; nothing below is set otherwise
+  bool cut = false;       // a shallow clone was cut here: no parent
 
   bool has_changes = false;
   bool exact_changes = false;  // every object the diff needed was read
-  LineChanges changes;
 
   bool has_lines = false;
-  bool tree_readable = false;  // without it, `lines` is empty
+  bool tree_readable = false;  // without it, there are no languages
   bool exact_lines = false;    // every subtree and blob was read
-  LanguageTally lines;
 };
 
 // What counting the tip's tree found, kept so that the next commits on top
@@ -57,6 +67,10 @@ struct HistoryIndex {
   RepositoryState state;  // what the chain was walked for
   std::vector<RawAuthor> authors;
   std::vector<CommitRecord> records;  // the first-parent chain, root first
+  // The lines per language of every record's tree, one run per record, each
+  // sorted by language. Runs no record points at any more are left behind
+  // until the index is built again.
+  std::vector<LanguageLines> language_lines;
   // Where attribute files can change the line changes, and their state when
   // the changes were computed (see attribute_state.h).
   std::vector<std::string> attribute_folders;  // sorted
@@ -65,6 +79,16 @@ struct HistoryIndex {
 
   // True when every readable record holds the parts.
   bool covers(unsigned parts) const;
+
+  // The lines per language of the record's tree, sorted by language.
+  std::span<const LanguageLines> lines_of(const CommitRecord& record) const {
+    return {language_lines.data() + record.lines_at, record.languages};
+  }
+  // Makes `lines` (at most 256, one per catalog language) the record's
+  // languages, appended: the record's old run, if any, is left behind.
+  // `lines` must not lie in this index's own array. The offsets are 32 bits:
+  // 2^32 languages in all would take 64 GiB.
+  void set_lines(CommitRecord& record, std::span<const LanguageLines> lines);
 };
 
 // What a build did, for tests and benchmarks.

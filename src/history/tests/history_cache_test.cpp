@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
 #include <map>
+#include <span>
 
 #include "history/cache/index_codec.h"
 #include "history/cache/index_store.h"
@@ -208,6 +210,107 @@ TEST(HistoryCache, BuildsOnlyWhatIsMissing) {
   repo.write(".gitattributes", "*.py -diff\n");
   EXPECT_EQ(build(kLinesPart), (Counts{0, 0, 0, 0}));
   EXPECT_EQ(build(kChangesPart | kLinesPart), (Counts{8, 0, 8, 0}));
+}
+
+// What a call leaves undecoded is absent from the index it gets, never
+// half-read; what it decodes is what a whole read gives.
+TEST(HistoryCache, AnEntryDecodesOnlyTheSectionsAskedFor) {
+  ScratchRepo repo;
+  build_awkward_history(repo);
+  const std::string cache = repo.scratch() + "/cache";
+  answers(repo.path(), cached_in(cache));
+  const std::string bytes = read_file(index_file_path(cache, git_folder(repo.path())));
+  const auto whole = decode_index(bytes);
+  ASSERT_TRUE(whole);
+  ASSERT_TRUE(whole->covers(kChangesPart | kLinesPart));
+  ASSERT_FALSE(whole->tip.trees.empty());
+  ASSERT_FALSE(whole->tip.blobs.empty());
+  for (const unsigned sections :
+       {0u, unsigned{kChangesSection}, unsigned{kLinesSection}, unsigned{kTipSection}, unsigned{kEverySection}}) {
+    SCOPED_TRACE(sections);
+    const bool changes = sections & kChangesSection;
+    const bool lines = sections & kLinesSection;
+    const bool tip = sections & kTipSection;
+    const auto part = decode_index(bytes, sections);
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(part->state == whole->state);
+    EXPECT_EQ(part->authors, whole->authors);
+    EXPECT_EQ(part->tip.trees.size(), tip ? whole->tip.trees.size() : 0);
+    EXPECT_EQ(part->tip.blobs.size(), tip ? whole->tip.blobs.size() : 0);
+    EXPECT_EQ(part->covers(kChangesPart), changes);
+    EXPECT_EQ(part->covers(kLinesPart), lines);
+    ASSERT_EQ(part->records.size(), whole->records.size());
+    for (std::size_t i = 0; i < part->records.size(); ++i) {
+      const CommitRecord& mine = part->records[i];
+      const CommitRecord& theirs = whole->records[i];
+      EXPECT_TRUE(git_oid_equal(&mine.id, &theirs.id));
+      EXPECT_TRUE(git_oid_equal(&mine.tree, &theirs.tree));
+      EXPECT_EQ(mine.readable, theirs.readable);
+      EXPECT_EQ(mine.time, theirs.time);
+      EXPECT_EQ(mine.author, theirs.author);
+      EXPECT_EQ(mine.has_changes, changes && theirs.has_changes);
+      if (mine.has_changes) {
+        EXPECT_EQ(mine.changes, theirs.changes);
+      }
+      EXPECT_EQ(mine.has_lines, lines && theirs.has_lines);
+      EXPECT_EQ(mine.tree_readable, lines && theirs.tree_readable);
+      const auto expected = lines ? whole->lines_of(theirs) : std::span<const LanguageLines>();
+      EXPECT_TRUE(std::ranges::equal(part->lines_of(mine), expected));
+    }
+  }
+}
+
+// A call decodes only the part it needs; when the entry does not answer it
+// (HEAD moved), its build starts from the whole entry, so the parts it does
+// not compute are still there for the next call.
+TEST(HistoryCache, ABuildOnAnEntryKeepsThePartsItDoesNotCompute) {
+  ScratchRepo repo;
+  const auto commit = [&repo](int day) {
+    repo.write("f" + std::to_string(day % 2) + ".py", lines(day));
+    repo.commit("2024-01-0" + std::to_string(day) + "T10:00:00+00:00");
+  };
+  for (int day = 1; day <= 4; ++day) commit(day);
+  const HistoryOptions options = cached_in(repo.scratch() + "/cache");
+  const auto build = [&](unsigned parts) {
+    IndexStats stats;
+    const auto index = history_index_for(repo.path(), parts, options, &stats);
+    EXPECT_TRUE(index && *index && (*index)->covers(parts));
+    return std::vector<std::size_t>{stats.reused, stats.read, stats.diffed, stats.counted};
+  };
+  using Counts = std::vector<std::size_t>;  // reused, read, diffed, counted
+  EXPECT_EQ(build(kChangesPart | kLinesPart), (Counts{0, 4, 4, 4}));
+  commit(5);
+  EXPECT_EQ(build(kChangesPart), (Counts{4, 1, 1, 0}));
+  EXPECT_EQ(build(kLinesPart), (Counts{5, 0, 0, 1}));
+  EXPECT_EQ(build(kChangesPart | kLinesPart), (Counts{0, 0, 0, 0}));
+  commit(6);
+  EXPECT_EQ(build(kLinesPart), (Counts{5, 1, 0, 1}));
+  EXPECT_EQ(build(kChangesPart), (Counts{6, 0, 1, 0}));
+  EXPECT_EQ(build(kChangesPart | kLinesPart), (Counts{0, 0, 0, 0}));
+}
+
+// Commits are read on several threads; the author list they leave is in the
+// order of the chain all the same, so an entry does not depend on them.
+TEST(HistoryCache, AuthorsAreListedInChainOrderWhateverTheThreads) {
+  ScratchRepo repo;
+  const testing::Identity people[] = {{"Cy", "cy@example.com"}, {"Bo", "bo@example.com"}, {"Al", "al@example.com"}};
+  for (int i = 0; i < 9; ++i) {
+    repo.write("a.py", lines(i + 1));
+    repo.commit("2024-01-0" + std::to_string(i + 1) + "T10:00:00+00:00", people[(i * 2) % 3]);
+  }
+  for (const unsigned parts : {0u, unsigned{kChangesPart}, unsigned{kLinesPart}}) {
+    for (const unsigned threads : {1u, 3u}) {
+      SCOPED_TRACE(std::to_string(parts) + " " + std::to_string(threads));
+      const auto index = history_index_for(repo.path(), parts, {.threads = threads, .min_commits_per_thread = 1});
+      ASSERT_TRUE(index && *index);
+      std::vector<std::string> names;
+      for (const RawAuthor& author : (*index)->authors) names.push_back(author.name.value_or(""));
+      EXPECT_EQ(names, (std::vector<std::string>{"Cy", "Al", "Bo"}));
+      std::vector<std::uint32_t> slots;
+      for (const CommitRecord& record : (*index)->records) slots.push_back(record.author);
+      EXPECT_EQ(slots, (std::vector<std::uint32_t>{0, 1, 2, 0, 1, 2, 0, 1, 2}));
+    }
+  }
 }
 
 TEST(HistoryCache, MissingObjectsAreNotRememberedAsMissing) {

@@ -5,8 +5,10 @@
 // index that holds together: authors and languages in range, tallies in
 // language order, line changes that no sum can overflow with, and written out
 // and read back it is the same index.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,7 +43,7 @@ std::string entry_of(std::string_view payload) {
   return out;
 }
 
-bool tally_in_order(const LanguageTally& tally) {
+bool tally_in_order(std::span<const LanguageLines> tally) {
   for (std::size_t i = 0; i < tally.size(); ++i) {
     if (tally[i].first >= all_languages().size()) return false;
     if (i > 0 && tally[i - 1].first >= tally[i].first) return false;
@@ -51,12 +53,13 @@ bool tally_in_order(const LanguageTally& tally) {
 
 bool same_oid(const git_oid& a, const git_oid& b) { return git_oid_equal(&a, &b); }
 
-bool same_record(const CommitRecord& a, const CommitRecord& b) {
+bool same_record(const HistoryIndex& in_a, const CommitRecord& a, const HistoryIndex& in_b, const CommitRecord& b) {
   return same_oid(a.id, b.id) && a.readable == b.readable && a.cut == b.cut &&
-         (!a.readable || (same_oid(a.tree, b.tree) && a.time == b.time && a.author == b.author &&
-                          a.has_changes == b.has_changes && a.exact_changes == b.exact_changes &&
-                          a.changes.additions == b.changes.additions && a.changes.deletions == b.changes.deletions &&
-                          a.has_lines == b.has_lines && a.exact_lines == b.exact_lines && a.lines == b.lines));
+         (!a.readable ||
+          (same_oid(a.tree, b.tree) && a.time == b.time && a.author == b.author && a.has_changes == b.has_changes &&
+           a.exact_changes == b.exact_changes && a.changes.additions == b.changes.additions &&
+           a.changes.deletions == b.changes.deletions && a.has_lines == b.has_lines && a.exact_lines == b.exact_lines &&
+           std::ranges::equal(in_a.lines_of(a), in_b.lines_of(b))));
 }
 
 bool same_index(const HistoryIndex& a, const HistoryIndex& b) {
@@ -65,7 +68,7 @@ bool same_index(const HistoryIndex& a, const HistoryIndex& b) {
       a.tip.trees.size() != b.tip.trees.size() || a.tip.blobs.size() != b.tip.blobs.size())
     return false;
   for (std::size_t i = 0; i < a.records.size(); ++i) {
-    if (!same_record(a.records[i], b.records[i])) return false;
+    if (!same_record(a, a.records[i], b, b.records[i])) return false;
   }
   for (const auto& [id, tally] : a.tip.trees) {
     const auto found = b.tip.trees.find(id);
@@ -88,9 +91,24 @@ void check(std::string_view entry) {
       for (const std::int64_t lines : {record.changes.additions, record.changes.deletions})
         FUZZ_CHECK(lines >= 0 && lines <= (std::int64_t{1} << 32));
     }
-    FUZZ_CHECK(tally_in_order(record.lines));
+    FUZZ_CHECK(record.lines_at + std::size_t{record.languages} <= index->language_lines.size());
+    FUZZ_CHECK(tally_in_order(index->lines_of(record)));
   }
   for (const auto& [id, tally] : index->tip.trees) FUZZ_CHECK(tally_in_order(tally.lines));
+  // Read in part, the same entry gives the same records without the parts
+  // left unread.
+  for (const unsigned sections : {0u, unsigned{kChangesSection}, unsigned{kLinesSection}}) {
+    const auto part = decode_index(entry, sections);
+    FUZZ_CHECK(part && part->records.size() == index->records.size() && part->tip.trees.empty());
+    for (std::size_t i = 0; i < part->records.size(); ++i) {
+      const CommitRecord& mine = part->records[i];
+      const CommitRecord& theirs = index->records[i];
+      FUZZ_CHECK(mine.has_changes == (theirs.has_changes && (sections & kChangesSection)));
+      FUZZ_CHECK(mine.has_lines == (theirs.has_lines && (sections & kLinesSection)));
+      FUZZ_CHECK(!mine.has_changes || mine.changes == theirs.changes);
+      FUZZ_CHECK(!mine.has_lines || std::ranges::equal(part->lines_of(mine), index->lines_of(theirs)));
+    }
+  }
   const std::string written = encode_index(*index);
   const auto again = decode_index(written);
   FUZZ_CHECK(again && same_index(*index, *again));
