@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times `tallyra invoke scan_directory` on a large tree of real-looking sources
 # against cloc, ohcount and two reading floors (cat of the very files the
-# scan counts, warm page cache: one process, and the list split in two halves
-# read by one process each, as the scan reads on both cores), all in one run,
-# and prints medians, ratios and peak memory. The tree (>= 50,000 files,
+# scan counts, warm page cache, cat's buffer kept between files: one process,
+# and the list split in two halves read by one process each, as the scan
+# reads on both cores), all in one run, and prints medians of wall and CPU
+# time, ratios and peak memory. The tree (>= 50,000 files,
 # >= 500 MB, several languages, a git repository with nested .gitignore files)
 # is generated once and reused. The scan, the floors and an optional
 # reference binary are timed in turns, so a change in the machine's load
@@ -71,24 +72,34 @@ xargs -0 cat < "$work/list0" > /dev/null  # warm the page cache
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# time_once NAME COMMAND...: one run's wall seconds and peak RSS appended to
+# cat frees its 128 KiB buffer after every file, and glibc hands a block that
+# size back to the kernel each time (an munmap per file, costly in a virtual
+# machine): kept, the floor is the reading of the files, not cat's allocator.
+floor_env=(env GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4194304:glibc.malloc.trim_threshold=268435456)
+
+# time_once NAME COMMAND...: one run's wall seconds, CPU seconds (user +
+# system: steadier than wall time on a busy machine) and peak RSS appended to
 # the NAME's lists.
-declare -A times rss wall peak
+declare -A times cpus rss wall cpu peak
 time_once() {
   local name=$1; shift
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" > /dev/null 2> "$work/stderr" || true
-  local seconds kilobytes
-  read -r seconds kilobytes < <(tail -n 1 "$work/time")
+  /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@" > /dev/null 2> "$work/stderr" || true
+  local seconds kilobytes user system
+  read -r seconds kilobytes user system < <(tail -n 1 "$work/time")
   times[$name]="${times[$name]:-} $seconds"
+  cpus[$name]="${cpus[$name]:-} $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')"
   ((kilobytes > ${rss[$name]:-0})) && rss[$name]=$kilobytes
   return 0
 }
-# report NAME: the median of its runs.
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+# report NAME: the medians of its runs.
 report() {
   local name=$1
-  wall[$name]=$(printf '%s\n' ${times[$name]} | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  wall[$name]=$(median ${times[$name]})
+  cpu[$name]=$(median ${cpus[$name]})
   peak[$name]=$((${rss[$name]} / 1024))
-  printf '%-10s median %7.2f s  (runs:%s)  peak %4d MB\n' "$name" "${wall[$name]}" "${times[$name]}" "${peak[$name]}"
+  printf '%-10s median %7.2f s wall, %6.2f s CPU  (wall runs:%s)  peak %4d MB\n' \
+    "$name" "${wall[$name]}" "${cpu[$name]}" "${times[$name]}" "${peak[$name]}"
 }
 
 # The fast rows in turns.
@@ -96,8 +107,8 @@ names=(tallyra cat read2)
 [[ -n ${REFERENCE:-} ]] && names+=(reference)
 for ((i = 0; i < runs; i++)); do
   time_once tallyra "$binary" invoke scan_directory "$args"
-  time_once cat sh -c "xargs -0 cat < '$work/list0'"
-  time_once read2 sh -c "xargs -0 cat < '$work/half0' & xargs -0 cat < '$work/half1'; wait"
+  time_once cat "${floor_env[@]}" sh -c "xargs -0 cat < '$work/list0'"
+  time_once read2 "${floor_env[@]}" sh -c "xargs -0 cat < '$work/half0' & xargs -0 cat < '$work/half1'; wait"
   [[ -n ${REFERENCE:-} ]] && time_once reference "$REFERENCE" invoke scan_directory "$args"
 done
 for name in "${names[@]}"; do report "$name"; done
@@ -115,7 +126,12 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 [[ -n ${wall[cloc]:-} ]] && echo "cloc / tallyra:      $(ratio "${wall[cloc]}" "${wall[tallyra]}")x faster (goal >= 20)"
 [[ -n ${wall[ohcount]:-} ]] && echo "ohcount / tallyra:   $(ratio "${wall[ohcount]}" "${wall[tallyra]}")x faster"
 echo "tallyra / cat:       $(ratio "${wall[tallyra]}" "${wall[cat]}") of the reading floor (goal <= 1.5)"
-echo "tallyra / read2:     $(ratio "${wall[tallyra]}" "${wall[read2]}") of a two-thread read (goal <= 1.2)"
-[[ -n ${wall[reference]:-} ]] && echo "tallyra / reference: $(ratio "${wall[tallyra]}" "${wall[reference]}") of the reference binary's time"
-[[ -n ${wall[reference]:-} ]] && echo "reference / read2:   $(ratio "${wall[reference]}" "${wall[read2]}") of a two-thread read"
+echo "tallyra / read2:     $(ratio "${wall[tallyra]}" "${wall[read2]}") of a two-thread read (goal <= 1.2)," \
+  "$(ratio "${cpu[tallyra]}" "${cpu[read2]}") of its CPU time"
+if [[ -n ${wall[reference]:-} ]]; then
+  echo "tallyra / reference: $(ratio "${wall[tallyra]}" "${wall[reference]}") of the reference binary's time," \
+    "$(ratio "${cpu[tallyra]}" "${cpu[reference]}") of its CPU time"
+  echo "reference / read2:   $(ratio "${wall[reference]}" "${wall[read2]}") of a two-thread read," \
+    "$(ratio "${cpu[reference]}" "${cpu[read2]}") of its CPU time"
+fi
 echo "tallyra peak:        ${peak[tallyra]} MB (goal < 200)"
