@@ -12,7 +12,7 @@ namespace tallyra {
 
 std::span<const CommandRow> command_table() {
   static constexpr std::array kTable{
-      CommandRow{"scan_directory", scan_directory_command},
+      CommandRow{.name = "scan_directory", .write = scan_directory_command},
       CommandRow{.name = "get_loc_evolution", .write = get_loc_evolution_command},
       CommandRow{"get_loc_diff", get_loc_diff_command},
       CommandRow{.name = "get_commit_activity", .write = get_commit_activity_command},

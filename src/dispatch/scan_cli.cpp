@@ -66,21 +66,24 @@ bool colour_wanted(bool out_is_terminal) {
   return out_is_terminal && (!no_colour || !*no_colour) && !(term && std::string_view(term) == "dumb");
 }
 
-Result<std::string> written(const Json& records, const ScanArgs& args, bool colour) {
+// `records_text` is the `scan_directory` answer; the reports read it back.
+Result<std::string> written(std::string records_text, const ScanArgs& args, bool colour) {
+  if (args.format == ScanFormat::json) {
+    records_text.push_back('\n');
+    return records_text;
+  }
+  auto records = parse_json(records_text);
+  if (!records) return Error{records.error()};
   switch (args.format) {
-    case ScanFormat::json: {
-      auto text = to_compact_json(records);
-      if (!text) return Error{text.error()};
-      return *text + "\n";
-    }
     case ScanFormat::csv:
-      return csv_text(file_report(records, args.sort));
+      return csv_text(file_report(*records, args.sort));
     case ScanFormat::markdown:
-      return markdown_text(args.by_file ? file_report(records, args.sort) : language_report(records, args.sort));
+      return markdown_text(args.by_file ? file_report(*records, args.sort) : language_report(*records, args.sort));
+    case ScanFormat::json:
     case ScanFormat::table:
       break;
   }
-  return table_text(args.by_file ? file_report(records, args.sort) : language_report(records, args.sort), colour);
+  return table_text(args.by_file ? file_report(*records, args.sort) : language_report(*records, args.sort), colour);
 }
 
 }  // namespace
@@ -175,11 +178,15 @@ int run_scan(const std::vector<std::string>& arg_words, std::ostream& out, std::
     };
   }
   CallProgress progress("scan", std::move(sink));
-  const Json records = scan_records(args->path, settings, &progress, ScanOptions{.ignore_files = args->ignore_files});
+  auto records = scan_records_text(args->path, settings, &progress, ScanOptions{.ignore_files = args->ignore_files});
   progress.finish();
   if (shown) err << kWipeLine << std::flush;
 
-  auto text = written(records, *args, colour_wanted(terminals.out));
+  if (!records) {
+    err << "tallyra scan: " << records.error() << "\n";
+    return 1;
+  }
+  auto text = written(std::move(*records), *args, colour_wanted(terminals.out));
   if (!text) {
     err << "tallyra scan: " << text.error() << "\n";
     return 1;

@@ -1,5 +1,6 @@
 #include "scan/file_stats.h"
 
+#include "base/json_writer.h"
 #include "languages/catalog.h"
 #include "scan/line_counter.h"
 #include "text/utf8.h"
@@ -23,6 +24,21 @@ Json file_stats_json(const FileStats& stats) {
   object["blank"] = stats.blank;
   object["path"] = stats.path;
   return object;
+}
+
+void write_file_stats(JsonWriter& writer, const FileStats& stats) {
+  writer.begin_object();
+  writer.key("language");
+  writer.value(stats.language);
+  writer.key("lines");
+  writer.value(stats.lines);
+  writer.key("comments");
+  writer.value(stats.comments);
+  writer.key("blank");
+  writer.value(stats.blank);
+  writer.key("path");
+  writer.value(std::string_view(stats.path));
+  writer.end_object();
 }
 
 Result<FileStats> analyze_file(std::string path, FileBuffer& buffer, int opened) {

@@ -10,6 +10,8 @@
 
 namespace tallyra {
 
+class JsonWriter;
+
 struct FileStats {
   std::string_view language;  // a catalog name (static text), never "Unknown"
   std::uint64_t lines = 0;
@@ -21,6 +23,9 @@ struct FileStats {
 
 // {"language", "lines", "comments", "blank", "path"} in that order.
 Json file_stats_json(const FileStats& stats);
+
+// The same object written straight into `writer`'s text, as one value.
+void write_file_stats(JsonWriter& writer, const FileStats& stats);
 
 // Detects the language from the path's last component, reads the file (a
 // regular file only) piece by piece, checks that it is strictly valid UTF-8

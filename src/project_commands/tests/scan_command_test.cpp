@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/testing/temp_tree.h"
 #include "dispatch/command_table.h"
 #include "dispatch/dispatcher.h"
+#include "scan/scan.h"
 
 namespace tallyra {
 namespace {
@@ -56,6 +59,35 @@ TEST_F(ScanDirectoryCommand, AnswersRecordsInKeyOrder) {
   ASSERT_TRUE(answer) << answer.error();
   EXPECT_EQ(*answer,
             R"([{"language":"Python","lines":3,"comments":1,"blank":1,"path":")" + tree.path("a.py") + R"("}])");
+}
+
+// The answer is written straight into its text; it must be exactly what
+// serialising the records as JSON objects gives, for every kind of name the
+// writer passes through as it is or hands on to the serialiser, and across
+// the batches in which the scan hands records on.
+TEST_F(ScanDirectoryCommand, AnswersTheSerialisedRecordsForEveryKindOfName) {
+  TempTree tree;
+  const std::vector<std::string> counted = {
+      "plain.py",        "say \"hi\".py",       "back\\slash.py",
+      "tab\there.py",    "new\nline.py",        "bell\x07.py",
+      "esc\x1b.py",      "del\x7f.py",          "n\xc3\xa4ive/caf\xc3\xa9.py",
+      "\xe6\x9d\x8e.rs", "\xf0\x9f\x99\x82.go",
+  };
+  for (const std::string& name : counted) tree.write(name, "# c\nx = 1\n\n");
+  for (int i = 0; i < 100; ++i)
+    tree.write("many/f" + std::to_string(i) + ".py", std::string(static_cast<std::size_t>(i % 5), '\n'));
+  tree.write("bad\xff.py", "x\n");         // a name that is not UTF-8
+  tree.write("bad\xfe/inner.py", "x\n");   // below a folder that is not UTF-8
+  tree.write("content.rs", "\xc3\x28\n");  // text that is not UTF-8
+
+  auto answer = call(Json{{"path", tree.path()}});
+  ASSERT_TRUE(answer) << answer.error();
+
+  Json expected = Json::array();
+  for (const FileStats& stats : scan_directory(tree.path(), default_scan_settings()))
+    expected.push_back(file_stats_json(stats));
+  ASSERT_EQ(expected.size(), counted.size() + 100);
+  EXPECT_EQ(*answer, *to_compact_json(expected));
 }
 
 TEST_F(ScanDirectoryCommand, MissingFolderAnswersEmptyWithoutTouchingTheStore) {

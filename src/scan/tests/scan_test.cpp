@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/json_writer.h"
 #include "base/testing/temp_tree.h"
 #include "scan/walker.h"
 
@@ -237,6 +239,25 @@ TEST(AnalyzeFile, MessagesOfFailures) {
 TEST(FileStatsJson, KeysInDeclarationOrder) {
   const Json json = file_stats_json(FileStats{"Rust", 10, 2, 3, "p/a.rs"});
   EXPECT_EQ(json.dump(), R"({"language":"Rust","lines":10,"comments":2,"blank":3,"path":"p/a.rs"})");
+}
+
+TEST(FileStatsJson, WrittenTextIsTheSerialisedObject) {
+  const FileStats cases[] = {
+      {"Rust", 10, 2, 3, "p/a.rs"},
+      {"C++", 0, 0, 0, ""},
+      {"Python", UINT64_MAX, UINT64_MAX - 1, 1, "q \"uoted\"\\x\t\n\x01\x7f.py"},
+      {"Go", 7, 0, 7, "caf\xc3\xa9/\xe6\x9d\x8e\xf0\x9f\x99\x82.go"},
+  };
+  for (const FileStats& stats : cases) {
+    JsonWriter writer;
+    writer.begin_array();
+    write_file_stats(writer, stats);
+    write_file_stats(writer, stats);
+    writer.end_array();
+    auto written = std::move(writer).finish();
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(*written, *to_compact_json(Json::array({file_stats_json(stats), file_stats_json(stats)}))) << stats.path;
+  }
 }
 
 }  // namespace
