@@ -44,6 +44,18 @@ std::string numbered_lines(int count, const std::string& prefix) {
   return text;
 }
 
+// The blob diff without a path (no attributes) against libgit2's own.
+void expect_counts_of_libgit2_without_path(const git_blob* old_blob, const git_blob* new_blob) {
+  LineChanges reference;
+  ASSERT_EQ(git_diff_blobs(old_blob, nullptr, new_blob, nullptr, nullptr, nullptr, nullptr, nullptr, count_diff_line,
+                           &reference),
+            0);
+  const Result<LineChanges> counted = blob_line_changes(old_blob, new_blob, nullptr);
+  ASSERT_TRUE(counted.ok()) << counted.error();
+  EXPECT_EQ(*counted, reference) << counted->additions << " " << counted->deletions << " against "
+                                 << reference.additions << " " << reference.deletions;
+}
+
 TEST_F(BlobLineDiff, EitherDiffCountsWhatLibgit2Counts) {
   const std::string text = numbered_lines(3000, "line ");
   std::string rewritten = text;
@@ -140,14 +152,7 @@ TEST_F(BlobLineDiff, WithoutAttributesCountsAsLibgit2ByContentAlone) {
     SCOPED_TRACE(c.name);
     BlobPtr old_blob = c.has_old ? blob(c.old_text) : nullptr;
     BlobPtr new_blob = c.has_new ? blob(c.new_text) : nullptr;
-    LineChanges reference;
-    ASSERT_EQ(git_diff_blobs(old_blob.get(), nullptr, new_blob.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                             count_diff_line, &reference),
-              0);
-    const Result<LineChanges> counted = blob_line_changes(old_blob.get(), new_blob.get(), nullptr);
-    ASSERT_TRUE(counted.ok()) << counted.error();
-    EXPECT_EQ(*counted, reference) << counted->additions << " " << counted->deletions << " against "
-                                   << reference.additions << " " << reference.deletions;
+    expect_counts_of_libgit2_without_path(old_blob.get(), new_blob.get());
   }
   // The probe's boundary, stated outright: 8000 bytes are looked at.
   EXPECT_TRUE(looks_binary(nul_at(kBinaryProbeBytes - 1)));
@@ -186,13 +191,7 @@ TEST_F(BlobLineDiff, WithoutAttributesCountsAsLibgit2OnRandomPairs) {
     }
     SCOPED_TRACE("round " + std::to_string(round));
     BlobPtr old_blob = blob(old_text), new_blob = blob(new_text);
-    LineChanges reference;
-    ASSERT_EQ(git_diff_blobs(old_blob.get(), nullptr, new_blob.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                             count_diff_line, &reference),
-              0);
-    const Result<LineChanges> counted = blob_line_changes(old_blob.get(), new_blob.get(), nullptr);
-    ASSERT_TRUE(counted.ok()) << counted.error();
-    EXPECT_EQ(*counted, reference);
+    expect_counts_of_libgit2_without_path(old_blob.get(), new_blob.get());
   }
 }
 
