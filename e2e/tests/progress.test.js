@@ -1,4 +1,4 @@
-// Long work in the real window, on a generated history that takes several seconds
+// Long work in the real window, on a generated history that takes seconds
 // to compute (history cache off): the evolution tab shows a progress bar whose
 // counts advance before the charts appear, and closing the window while the
 // history is computed ends the program within a second with the store whole.
@@ -7,11 +7,10 @@ import assert from "node:assert/strict";
 import { execSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { By } from "selenium-webdriver";
 import { makeHome, repoRoot } from "../lib/app.js";
 import { byTestId, element, isPresent, startFrame, waitFor } from "../lib/frame.js";
 
-const COMMITS = 3000;
+const COMMITS = 10000;
 const FILES = 1500;
 
 /** A work tree whose first-parent history is COMMITS commits long (bench/git_history_gen.py). */
@@ -29,6 +28,15 @@ const progressLabel = (driver) =>
   driver.executeScript(
     `const el = document.querySelector('[data-testid="evolution-progress-label"]'); return el ? el.textContent : null;`,
   );
+// The bar's label, value and the loading text read at one moment: the work may
+// end between two separate reads.
+const progressState = (driver) =>
+  driver.executeScript(`
+    const label = document.querySelector('[data-testid="evolution-progress-label"]');
+    if (!label) return null;
+    const bar = document.querySelector('[data-testid="evolution-progress"] [role="progressbar"]');
+    const loading = document.querySelector('[data-testid="evolution-loading"]');
+    return { label: label.textContent, value: bar && Number(bar.getAttribute("aria-valuenow")), loading: loading && loading.textContent };`);
 const counts = (label) => label.match(/[\d,]+/g).map((n) => Number(n.replaceAll(",", "")));
 
 async function openEvolution(driver) {
@@ -61,18 +69,17 @@ test("the evolution tab shows the history computed step by step; closing the win
     let second;
     await waitFor(
       driver,
-      async () => (second = await progressLabel(driver)) !== null && counts(second)[0] > counts(first)[0],
+      async () => (second = await progressState(driver)) !== null && counts(second.label)[0] > counts(first)[0],
       "the bar advancing",
       120_000,
     );
     await app.screenshot("progress-evolution-later");
-    for (const label of [first, second]) {
+    for (const label of [first, second.label]) {
       assert.match(label, /^[\d,]+ \/ [\d,]+ commits$/);
       assert.equal(counts(label)[1], COMMITS, "of the whole first-parent chain");
     }
-    assert.match(await driver.findElement(byTestId("evolution-loading")).getText(), /Loading evolution data\.\.\./);
-    const bar = await driver.findElement(By.css('[data-testid="evolution-progress"] [role="progressbar"]'));
-    assert.ok(Number(await bar.getAttribute("aria-valuenow")) > 0);
+    assert.match(second.loading, /Loading evolution data\.\.\./);
+    assert.ok(second.value > 0);
 
     await element(driver, "evolution-content", 180_000);
     assert.equal(await isPresent(driver, "evolution-progress"), false, "the bar is gone with the charts");
