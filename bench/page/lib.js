@@ -88,6 +88,7 @@ export async function startPage({ projects = [], env } = {}) {
       app,
       projects.map(({ name, path }) => ({ id: path, name, path })),
     );
+    await homeSettled(app);
     await steadyFrames(app);
     await measurePlainField(app);
     await steadyFrames(app);
@@ -96,6 +97,23 @@ export async function startPage({ projects = [], env } = {}) {
     throw error;
   }
   return app;
+}
+
+/**
+ * Waits until the Home HQ has its figures: on start it scans every saved project,
+ * and a reference typed while a big first scan runs would time the scan, not the
+ * page (the first scan of a 200,000-file project takes minutes here).
+ */
+async function homeSettled(app) {
+  await app.driver.manage().setTimeouts({ script: 30 * 60_000 });
+  await inPage(app, () =>
+    window.__bench.until(
+      () =>
+        document.querySelector('[data-testid="home-view"]') &&
+        !document.querySelector('[data-testid="hq-loading"], [data-testid="hq-refreshing"]'),
+      30 * 60_000,
+    ),
+  );
 }
 
 /**

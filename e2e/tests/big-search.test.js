@@ -89,6 +89,13 @@ const explorerRows = () =>
     if (!body || body.dataset.settled !== 'true') return null;
     return { count: Number(body.dataset.count), paths: [...body.querySelectorAll('[data-testid="explorer-path"]')].map((p) => p.textContent) };`);
 
+// The explorer card's height and the view's scroll offset.
+const explorerLayout = () =>
+  app.driver.executeScript(`
+    const card = document.querySelector('[data-testid="files-explorer"]');
+    const scroller = document.querySelector('[data-testid="content-area"]');
+    return { height: Math.round(card.getBoundingClientRect().height), scrollTop: Math.round(scroller.scrollTop) };`);
+
 // The project is written once per machine (minutes), then opened in seconds;
 // TALLYRA_E2E_BIG=0 leaves the test out.
 const enabled = process.env.TALLYRA_E2E_BIG !== "0";
@@ -131,6 +138,7 @@ test(
 
     const search = await element(driver, "explorer-search");
     await search.click();
+    const layoutBefore = await explorerLayout();
     // After each key the rows are those of the whole text typed so far.
     const searchGap = await typeKeys(search, [..."file1999"], async (typed) => {
       const rows = await explorerRows();
@@ -160,6 +168,9 @@ test(
       [],
       few.paths.join(" "),
     );
+    // The long list scrolls in a box of its own that keeps its height whatever the
+    // search finds: the page around it neither moves nor grows while typing.
+    assert.deepEqual(await explorerLayout(), layoutBefore, "the explorer's height and the page's scroll");
     // The screenshot shows the search with the rows it found.
     await driver.executeScript(
       `document.querySelector('[data-testid="files-explorer"]').scrollIntoView({ block: "start" })`,

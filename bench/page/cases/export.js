@@ -22,7 +22,7 @@ export const MEASURES = {
   write: "tallyra:export-write",
 };
 
-/** 200,000 files in the work tree (untracked) and a generated first-parent history of 20,000 commits. */
+/** 200,000 files in the work tree (untracked) and a generated first-parent history of 20,000 commits, packed. */
 export function writeRepository(root) {
   writeProject(root, FILES);
   const git = (args, input) =>
@@ -38,6 +38,10 @@ export function writeRepository(root) {
     { maxBuffer: 1 << 30 },
   );
   git(["fast-import", "--quiet"], stream);
+  // Packed the way gc packs a real repository: fast-import's own pack makes each
+  // blob a delta of the one written before it, whatever its path, and reading
+  // such a history back costs git and libgit2 several times more.
+  git(["repack", "-adfq", "--window=10", "--depth=50"]);
 }
 
 /** In the page: opens the project and waits for its overview with git history found. */

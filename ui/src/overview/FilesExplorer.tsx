@@ -11,11 +11,15 @@ import {
   displayedPath,
   filesExplorerRows,
   languageChoices,
+  NO_FILTER,
   preparePathSearch,
   type FilesExplorerRow,
 } from "./files-explorer";
 import { LanguageDot } from "./LanguageDot";
 import { FROM_LARGE, FROM_MEDIUM, FROM_SMALL } from "./responsive-columns";
+
+/** Rows in view before the table scrolls inside a box of its own. */
+const ROWS_IN_VIEW = 12;
 
 interface FilesExplorerProps {
   scan: ScanResult;
@@ -97,6 +101,10 @@ export function FilesExplorer({ scan, lookups, projectPath }: FilesExplorerProps
     [scan, lookups, language, deferredSearch],
   );
   const settled = deferredSearch === search;
+  // A long list scrolls inside a box whose height does not follow the filter: the view
+  // around it keeps its layout and scroll position while typing, so a keystroke
+  // repaints the box's rows in view, not the whole page (painting is done in software).
+  const boxed = useMemo(() => filesExplorerRows(scan, lookups, NO_FILTER).length > ROWS_IN_VIEW, [scan, lookups]);
   // Typing re-renders the explorer with the previous rows first: they are not rebuilt.
   const rowElements = useMemo(
     () =>
@@ -145,8 +153,13 @@ export function FilesExplorer({ scan, lookups, projectPath }: FilesExplorerProps
         </p>
       </CardHeader>
       <CardContent>
-        <Table>
-          <TableHeader>
+        <Table boxClassName={cn(boxed && "h-[30rem] overflow-y-auto")}>
+          <TableHeader
+            className={cn(
+              boxed &&
+                "[&_th]:sticky [&_th]:top-0 [&_th]:z-10 [&_th]:bg-card [&_th]:shadow-[inset_0_-1px_0_hsl(var(--border))]",
+            )}
+          >
             <TableRow>
               <TableHead>Path</TableHead>
               <TableHead>Language</TableHead>

@@ -1,10 +1,13 @@
 import type { ComponentProps } from "react";
 import { cn } from "./cn";
 
-/** A table that scrolls sideways inside its own box when it is wider than its container. */
-export function Table({ className, ...props }: ComponentProps<"table">) {
+/**
+ * A table that scrolls sideways inside its own box when it is wider than its
+ * container; `boxClassName` styles that box (a fixed height makes it scroll down too).
+ */
+export function Table({ className, boxClassName, ...props }: ComponentProps<"table"> & { boxClassName?: string }) {
   return (
-    <div className="relative w-full overflow-x-auto">
+    <div className={cn("relative w-full overflow-x-auto", boxClassName)}>
       <table className={cn("w-full caption-bottom text-sm", className)} {...props} />
     </div>
   );
