@@ -5,6 +5,7 @@
  * Opens the saved project `name` and its tab `tab` ("evolution", "contributors"),
  * waiting for the first answer (native work included) and for `ready` (a function's
  * source, run in the page). `details` (a function's source) adds the figures it returns.
+ * The time runs from the click on the enabled tab.
  */
 export function openTab(app, bench, name, tab, ready, details = "() => ({})") {
   return bench.inPage(
@@ -20,6 +21,9 @@ export function openTab(app, bench, name, tab, ready, details = "() => ({})") {
           document.querySelector('[data-testid="analysis-project-name"]')?.textContent === name &&
           document.querySelector('[data-testid="analysis-view"]')?.dataset.hasGit === "true",
       );
+      // The tab stays disabled until the project's contributor count is in (it may
+      // wait behind the Home HQ's own history calls); a click before that does nothing.
+      await tools.until(() => document.querySelector(`[data-testid="tab-${tab}"]`)?.dataset.disabled === "false");
       const started = performance.now();
       document.querySelector(`[data-testid="tab-${tab}"]`).click();
       const isReady = new Function(`return (${ready})()`);

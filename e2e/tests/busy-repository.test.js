@@ -167,10 +167,28 @@ describe("a busy repository", () => {
       0.85,
     );
     assert.ok(ring > 0.75, `the contributors ring covers ${ring} of its circle`);
-    const rows = await app.driver.executeScript(
-      `return document.querySelectorAll('[data-testid="contributor-row"]').length`,
+    // Every contributor has a row; the table draws those in view of its box, and
+    // scrolling to its end draws the last ones.
+    const table = () =>
+      app.driver.executeScript(`
+        const rows = [...document.querySelectorAll('[data-testid="contributor-row"]')];
+        return {
+          count: Number(document.querySelector('[data-testid="contributors-table"]').dataset.count),
+          drawn: rows.length,
+          last: Math.max(...rows.map((row) => Number(row.dataset.row))),
+        };`);
+    const top = await table();
+    assert.equal(top.count, big.contributors);
+    assert.ok(top.drawn < 200, `${top.drawn} rows drawn of ${top.count}`);
+    await app.driver.executeScript(`
+      const box = document.querySelector('[data-testid="contributors-box"]');
+      box.scrollTop = box.scrollHeight;`);
+    await waitFor(
+      app.driver,
+      async () => (await table()).last === big.contributors - 1,
+      "the last contributor's row drawn at the end of the table",
     );
-    assert.equal(rows, big.contributors);
+    await app.screenshot("busy-contributors-table-end");
   });
 
   /** Exports the open project in the format; the written file's path. */

@@ -19,7 +19,7 @@ const contributorsReady = () => {
 };
 
 const tableRows = () => ({
-  rows: document.querySelectorAll('[data-testid="contributor-row"]').length,
+  rows: Number(document.querySelector('[data-testid="contributors-table"]').dataset.count),
   slices: Number(document.querySelector('[data-testid="contributors-ring"]').dataset.slices),
 });
 
