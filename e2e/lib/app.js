@@ -10,6 +10,7 @@
 //   await app.quit();
 //
 // scripts/e2e.sh provides the display and the driver (TALLYRA_WEBDRIVER_URL).
+import { execFileSync } from "node:child_process";
 import { Agent } from "node:http";
 import { Builder } from "selenium-webdriver";
 import { mkdtempSync, mkdirSync, writeFileSync, readFileSync, chmodSync, rmSync, existsSync, statSync } from "node:fs";
@@ -169,7 +170,10 @@ export async function startApp({ env = {}, dialogAnswer, home = makeHome() } = {
         "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()));",
       );
       const path = join(artifactsDir, `${name}.png`);
-      writeFileSync(path, await driver.takeScreenshot(), "base64");
+      // The window's pixels on the display: the web view's own snapshot never
+      // answers while it paints without compositing.
+      const { x, y, width, height } = await driver.manage().window().getRect();
+      execFileSync("import", ["-window", "root", "-crop", `${width}x${height}+${x}+${y}`, "+repage", path]);
       return path;
     },
     async quit({ keepHome = false } = {}) {

@@ -120,9 +120,15 @@ int run_window(const WindowOptions& options) {
   host.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                            manager, "is-controlled-by-automation", options.automation, nullptr));
   g_object_unref(manager);
-  if (options.automation) {
-    webkit_settings_set_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(host.view), TRUE);
-  }
+  WebKitSettings* settings = webkit_web_view_get_settings(host.view);
+  if (options.automation) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  // Composited rendering draws every frame through OpenGL. Without a GPU (virtual
+  // and remote desktops) Mesa emulates that on the processor: two thirds of the
+  // page's processor time went there and frames took seconds. The page paints
+  // little and scrolls in small boxes, which plain painting does well on any
+  // machine. TALLYRA_COMPOSITING=1 keeps the web view's own choice.
+  if (g_strcmp0(g_getenv("TALLYRA_COMPOSITING"), "1") != 0)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   host.window = GTK_WINDOW(window);
