@@ -1,4 +1,4 @@
-#include "window_loader.h"
+#include "module_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 namespace tallyra {
 namespace {
 
-constexpr std::array kModulePaths = {"../lib/tallyra/modules/window.so", "lib/tallyra/modules/window.so"};
+constexpr std::array kModuleFolders = {"../lib/tallyra/modules/", "lib/tallyra/modules/"};
 
 std::string program_folder() {
   std::array<char, PATH_MAX> buffer{};
@@ -19,22 +19,36 @@ std::string program_folder() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+// The address of `entry` in the module file `name`; `what` names the module
+// in the errors.
+Result<void*> load_entry(const std::string& name, const char* entry, const std::string& what) {
+  const std::string folder = program_folder();
+  if (folder.empty()) return Error{"the program's own folder cannot be found"};
+  for (const char* relative : kModuleFolders) {
+    const std::string path = folder + relative + name;
+    if (access(path.c_str(), F_OK) != 0) continue;
+    // Loaded for good: the module runs until the program ends.
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) return Error{std::string("loading ") + path + " failed: " + dlerror()};
+    void* address = dlsym(module, entry);
+    if (!address) return Error{path + " has no entry point " + entry};
+    return address;
+  }
+  return Error{what + " was not found beside the program (" + folder + kModuleFolders[0] + name + ")"};
+}
+
 }  // namespace
 
 Result<WindowEntry> load_window_module() {
-  const std::string folder = program_folder();
-  if (folder.empty()) return Error{"the program's own folder cannot be found"};
-  for (const char* relative : kModulePaths) {
-    const std::string path = folder + relative;
-    if (access(path.c_str(), F_OK) != 0) continue;
-    // Loaded for good: the window runs until the program ends.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) return Error{std::string("loading ") + path + " failed: " + dlerror()};
-    void* entry = dlsym(module, kWindowEntryName);
-    if (!entry) return Error{path + " has no entry point " + kWindowEntryName};
-    return reinterpret_cast<WindowEntry>(entry);
-  }
-  return Error{"the window's module was not found beside the program (" + folder + kModulePaths[0] + ")"};
+  auto entry = load_entry("window.so", kWindowEntryName, "the window's module");
+  if (!entry) return Error{entry.error()};
+  return reinterpret_cast<WindowEntry>(*entry);
+}
+
+Result<ServeEntry> load_serve_module() {
+  auto entry = load_entry("serve.so", kServeEntryName, "browser mode's module");
+  if (!entry) return Error{entry.error()};
+  return reinterpret_cast<ServeEntry>(*entry);
 }
 
 }  // namespace tallyra
