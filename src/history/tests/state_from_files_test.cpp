@@ -37,9 +37,9 @@ TEST(StateFromFiles, IsLibgit2sStateOrNone) {
   const std::string first = repo.commit("2024-01-01T10:00:00+00:00");
   repo.write("b.py", "y = 2\n");
   repo.commit("2024-01-02T10:00:00+00:00");
-  const std::string top = repo.path();
-  const std::string scratch = repo.scratch();
-  const std::string bare = scratch + "/bare.git";
+  std::string top = repo.path();  // not const: the cases hand out copies
+  std::string scratch = repo.scratch();
+  std::string bare = scratch + "/bare.git";
   repo.git("clone -q --bare . " + shell_quote(bare));
 
   // What each case reads from: the work tree unless it says otherwise.
