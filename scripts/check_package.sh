@@ -3,7 +3,7 @@
 # desktop entry passes desktop-file-validate, the manual page renders without
 # a warning, dpkg-deb --contents lists what belongs there and nothing else,
 # the packaged binary answers the package's version and loads the window's
-# module. As root (CI, on a disposable machine) it also installs the package
+# and browser mode's modules. As root (CI, on a disposable machine) it also installs the package
 # with apt-get, runs the installed `tallyra --version`, the window's start
 # without a display and `tallyra scan` on a small folder, and removes the
 # package again; otherwise that step is skipped with a message.
@@ -40,6 +40,7 @@ dpkg-deb --contents "$deb" > "$work/contents"
 awk '$1 !~ /^d/ {print $6}' "$work/contents" | sort > "$work/files"
 cat > "$work/expected" <<'LIST'
 ./usr/bin/tallyra
+./usr/lib/tallyra/modules/serve.so
 ./usr/lib/tallyra/modules/window.so
 ./usr/share/applications/com.tallyra.app.desktop
 ./usr/share/doc/tallyra/changelog.gz
@@ -50,7 +51,7 @@ LIST
 diff -u "$work/expected" "$work/files" || fail "unexpected package contents"
 awk '$2 != "root/root" {bad = 1} END {exit bad}' "$work/contents" || fail "files not owned by root"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libgit2 libwebkit2gtk-4.1 libtbb libicu libc6; do
+for library in libgit2 libwebkit2gtk-4.1 libsoup-3.0 libtbb libicu libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
@@ -66,6 +67,16 @@ done
 # the program gets as far as asking for one.
 no_display=$(env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/tallyra" 2>&1) || true
 [[ $no_display == *"no display found"* ]] || fail "the packaged window module does not load: $no_display"
+# Browser mode's module too: the server starts and prints its address.
+"$work/root/usr/bin/tallyra" serve --port 0 >"$work/served" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  grep -q "Open this address" "$work/served" && break
+  sleep 0.1
+done
+kill "$server" 2>/dev/null || true
+wait "$server" 2>/dev/null || true
+grep -q "Open this address" "$work/served" || fail "the packaged browser-mode module does not load: $(cat "$work/served")"
 
 # A small folder to count: 3 Python lines (one comment), 2 C lines.
 mkdir -p "$work/tree/src" "$work/config"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package build/tallyra_VERSION_amd64.deb with CPack: the
-# binary in /usr/bin, the window's module in /usr/lib/tallyra/modules, the
-# entry, the icon, the manual page, the copyright file and the changelog;
-# Depends computed from the shared libraries the binary and the module link
-# (dpkg-shlibdeps).
+# binary in /usr/bin, the window's and browser mode's modules in
+# /usr/lib/tallyra/modules, the entry, the icon, the manual page, the
+# copyright file and the changelog; Depends computed from the shared
+# libraries the binary and the modules link (dpkg-shlibdeps).
 #
 # The package is made from build/, configured as scripts/build.sh configures
 # it: optimised (-O2) with debug information, as Debian builds its own

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "base/identity.h"
-#include "browser/serve.h"
 #include "dispatch/door.h"
 #include "dispatch/scan_cli.h"
-#include "window_loader.h"
+#include "module_loader.h"
 
 namespace {
 
@@ -46,7 +45,12 @@ int serve(const std::vector<std::string>& args) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
     if (ec != std::errc() || end != text.data() + text.size()) return usage_error("not a port number: '" + text + "'");
   }
-  return tallyra::run_server(port, std::cout, std::cerr);
+  auto run_server = tallyra::load_serve_module();
+  if (!run_server) {
+    std::cerr << "tallyra: browser mode cannot start: " << run_server.error() << "\n";
+    return 1;
+  }
+  return (*run_server)(port, &std::cout, &std::cerr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "base/json.h"
 
@@ -32,6 +33,13 @@ void JsonWriter::key(std::string_view name) {
   separate();
   append_string(name);
   out_.push_back(':');
+  after_key_ = true;
+}
+
+void JsonWriter::key(const JsonKey& name) {
+  separate();
+  out_.append(name.text_);
+  if (name.failure_ && !failure_) failure_ = name.failure_;
   after_key_ = true;
 }
 
@@ -79,6 +87,18 @@ void JsonWriter::append_string(std::string_view text) {
     out_.append(*written);
   else if (!failure_)
     failure_ = written.error();
+}
+
+JsonKey::JsonKey(std::string_view name) {
+  JsonWriter writer;
+  writer.value(name);
+  auto written = std::move(writer).finish();
+  if (written) {
+    text_ = std::move(*written);
+    text_.push_back(':');
+  } else {
+    failure_ = written.error();
+  }
 }
 
 Result<std::string> JsonWriter::finish() && {

@@ -13,6 +13,19 @@
 
 namespace tallyra {
 
+// A member name as the writer writes it (quoted, escaped, followed by its
+// colon), made once for a key that every row of an answer repeats.
+class JsonKey {
+ public:
+  explicit JsonKey(std::string_view name);
+  std::size_t size() const { return text_.size(); }
+
+ private:
+  friend class JsonWriter;
+  std::string text_;
+  std::optional<std::string> failure_;  // the serialiser's message for a name that is not UTF-8
+};
+
 class JsonWriter {
  public:
   void begin_array() { open('['); }
@@ -24,6 +37,7 @@ class JsonWriter {
   void reserve(std::size_t bytes) { out_.reserve(bytes); }
   // The key of the next member of the object being written.
   void key(std::string_view name);
+  void key(const JsonKey& name);
   void value(std::int64_t number);
   void value(std::uint64_t number);
   void value(std::string_view text);

@@ -12,6 +12,7 @@
 #include "history/cache/index_store.h"
 #include "history/git/history_progress.h"
 #include "history/git/repository.h"
+#include "history/git/state_from_files.h"
 
 namespace tallyra {
 namespace {
@@ -76,11 +77,31 @@ std::string flavour(const HistoryOptions& options) {
   return std::string(options.naive_tree_count ? "n" : "-") + (options.library_diff ? "l" : "-");
 }
 
+// A current entry's index for a call that needs no line changes, found
+// without libgit2 when the repository's files tell its state. The line
+// changes are left to the full way: whether they still hold also depends on
+// the attribute files, which only libgit2's reading of the configuration
+// finds.
+std::shared_ptr<const HistoryIndex> current_entry_from_files(std::string_view path, unsigned parts,
+                                                             const HistoryOptions& options) {
+  if (!options.cache_folder || options.plain() || (parts & kChangesPart)) return nullptr;
+  const auto state = repository_state_from_files(path);
+  if (!state) return nullptr;
+  auto index = load_index(*options.cache_folder, state->key, options.cache_limit, parts);
+  if (!index || !(index->state == *state)) return nullptr;
+  // Same state, so same shallow boundary, and no line changes decoded: the
+  // repository is not needed to cut the entry down.
+  auto start = usable_start(nullptr, *state, std::move(*index), parts);
+  if (!start || !answers(*start, *state, parts)) return nullptr;
+  return std::make_shared<const HistoryIndex>(std::move(*start));
+}
+
 }  // namespace
 
 Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view path, unsigned parts,
                                                               const HistoryOptions& options, IndexStats* stats) {
   using Answer = std::shared_ptr<const HistoryIndex>;
+  if (auto current = current_entry_from_files(path, parts, options)) return Answer{std::move(current)};
   auto repo = open_repository(path);
   if (!repo) {
     if (repo.error().starts_with(kOwnedByAnotherUser)) return Error{repo.error()};
@@ -164,16 +185,28 @@ Result<std::shared_ptr<const HistoryIndex>> history_index_for(std::string_view p
 
   if (failure) return *failure;
   if (built && cached) {
-    HistoryIndex merged = *result;
-    if (auto on_disk = load_index(*options.cache_folder, state->key, options.cache_limit))
+    // What another call wrote meanwhile for the same state is kept; an entry
+    // for another state adds nothing, and the index is written as it is
+    // (copying it costs as much as writing it).
+    auto on_disk = load_index(*options.cache_folder, state->key, options.cache_limit);
+    if (on_disk && on_disk->state == result->state) {
+      HistoryIndex merged = *result;
       merge_index(merged, *on_disk);
-    save_index(*options.cache_folder, merged, options.cache_limit);
+      save_index(*options.cache_folder, merged, options.cache_limit);
+    } else {
+      save_index(*options.cache_folder, *result, options.cache_limit);
+    }
   }
   return Answer{result};
 }
 
 std::optional<std::uint64_t> cached_contributor_count(std::string_view path, const HistoryOptions& options) {
   if (!options.cache_folder || options.plain()) return std::nullopt;
+  // Most calls find the entry current: its summary answers without libgit2.
+  if (const auto state = repository_state_from_files(path)) {
+    const auto summary = load_index_summary(*options.cache_folder, state->key);
+    if (summary && summary->state == *state && summary->contributors) return summary->contributors;
+  }
   auto repo = open_repository(path);
   if (!repo) return std::nullopt;
   const auto state = read_repository_state(repo->get());

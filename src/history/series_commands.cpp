@@ -26,6 +26,9 @@ class NameOrder {
     for (std::size_t i = 0; i < rank_.size(); ++i) rank_[i] = static_cast<std::uint8_t>(i);
     std::sort(rank_.begin(), rank_.begin() + static_cast<std::ptrdiff_t>(languages_.size()),
               [this](std::uint8_t a, std::uint8_t b) { return languages_[a].name < languages_[b].name; });
+    // Each name is escaped once here, not once per row.
+    keys_.reserve(languages_.size());
+    for (const LanguageDef& language : languages_) keys_.emplace_back(language.name);
   }
 
   // The tally's entries in name order, in `buffer` (one per catalog
@@ -38,12 +41,15 @@ class NameOrder {
   }
 
   std::string_view name(std::uint8_t language) const { return languages_[language].name; }
+  // The name as a member of an answer's object.
+  const JsonKey& key(std::uint8_t language) const { return keys_[language]; }
   // Every catalog index, in name order.
   std::span<const std::uint8_t> all() const { return {rank_.data(), languages_.size()}; }
 
  private:
   std::span<const LanguageDef> languages_;
   std::array<std::uint8_t, 256> rank_{};
+  std::vector<JsonKey> keys_;
 };
 
 // `buffer` is the caller's, one for every row: a pair's constructor clears
@@ -52,7 +58,7 @@ void write_counts(JsonWriter& writer, const NameOrder& order, std::span<const La
                   std::array<LanguageLines, 256>& buffer) {
   writer.begin_object();
   for (const auto& [language, lines] : order.sorted(tally, buffer)) {
-    writer.key(order.name(language));
+    writer.key(order.key(language));
     writer.value(lines);
   }
   writer.end_object();
@@ -79,7 +85,7 @@ Result<std::string> loc_evolution_from(std::string_view path, const HistoryOptio
   JsonWriter writer;
   // At most: a key and a number of twenty digits per language and row.
   std::size_t row = 2;
-  for (std::uint8_t language : languages) row += order.name(language).size() + 4 + 20;
+  for (std::uint8_t language : languages) row += order.key(language).size() + 1 + 20;
   writer.reserve(2 + index->records.size() * row);
   writer.begin_array();
   std::array<std::uint64_t, 256> lines_of{};
@@ -89,7 +95,7 @@ Result<std::string> loc_evolution_from(std::string_view path, const HistoryOptio
     for (const auto& [language, lines] : tally) lines_of[language] = lines;
     writer.begin_object();
     for (std::uint8_t language : languages) {
-      writer.key(order.name(language));
+      writer.key(order.key(language));
       writer.value(lines_of[language]);
     }
     writer.end_object();
@@ -98,6 +104,22 @@ Result<std::string> loc_evolution_from(std::string_view path, const HistoryOptio
   writer.end_array();
   return std::move(writer).finish();
 }
+
+// The members of an activity row, in the order they are written.
+struct ActivityKeys {
+  JsonKey commit_oid{"commit_oid"};
+  JsonKey timestamp{"timestamp"};
+  JsonKey date{"date"};
+  JsonKey additions{"additions"};
+  JsonKey deletions{"deletions"};
+  JsonKey total_loc{"total_loc"};
+  JsonKey loc_by_language{"loc_by_language"};
+
+  std::size_t size() const {
+    return commit_oid.size() + timestamp.size() + date.size() + additions.size() + deletions.size() + total_loc.size() +
+           loc_by_language.size();
+  }
+};
 
 Result<std::string> commit_activity_from(std::string_view path, const HistoryOptions& options, bool whole) {
   const auto found = history_index_for(path, kChangesPart | kLinesPart, options);
@@ -109,8 +131,20 @@ Result<std::string> commit_activity_from(std::string_view path, const HistoryOpt
       return Error{damage.error()};
   }
   const NameOrder order;
+  const ActivityKeys keys;
   std::array<LanguageLines, 256> buffer;
   JsonWriter writer;
+  // At most, per row: the keys, the quoted id, four numbers of twenty
+  // digits, the quoted date, the brackets and commas; and a key and a number
+  // per language.
+  const std::size_t fixed_row = keys.size() + 42 + 4 * 20 + 64 + 12;
+  std::size_t size = 2;
+  for (const CommitRecord& record : index->records) {
+    if (!record.readable) continue;
+    size += fixed_row;
+    for (const auto& [language, lines] : index->lines_of(record)) size += order.key(language).size() + 1 + 20;
+  }
+  writer.reserve(size);
   writer.begin_array();
   for (const CommitRecord& record : index->records) {
     if (!record.readable) continue;
@@ -118,19 +152,19 @@ Result<std::string> commit_activity_from(std::string_view path, const HistoryOpt
     const auto tally = index->lines_of(record);
     for (const auto& [language, lines] : tally) total += lines;
     writer.begin_object();
-    writer.key("commit_oid");
+    writer.key(keys.commit_oid);
     writer.value(oid_text(record.id));
-    writer.key("timestamp");
+    writer.key(keys.timestamp);
     writer.value(record.time);
-    writer.key("date");
+    writer.key(keys.date);
     writer.value(utc_date_string(record.time));
-    writer.key("additions");
+    writer.key(keys.additions);
     writer.value(record.changes.additions);
-    writer.key("deletions");
+    writer.key(keys.deletions);
     writer.value(record.changes.deletions);
-    writer.key("total_loc");
+    writer.key(keys.total_loc);
     writer.value(total);
-    writer.key("loc_by_language");
+    writer.key(keys.loc_by_language);
     write_counts(writer, order, tally, buffer);
     writer.end_object();
   }

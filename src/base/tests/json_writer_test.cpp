@@ -11,17 +11,23 @@
 namespace tallyra {
 namespace {
 
+// How the document's member names reach the writer.
+enum class Keys { kText, kPrepared };
+
 // Drives the writer through a document (integers, strings, arrays, objects).
-void write_document(JsonWriter& writer, const Json& value) {
+void write_document(JsonWriter& writer, const Json& value, Keys keys = Keys::kText) {
   if (value.is_array()) {
     writer.begin_array();
-    for (const Json& element : value) write_document(writer, element);
+    for (const Json& element : value) write_document(writer, element, keys);
     writer.end_array();
   } else if (value.is_object()) {
     writer.begin_object();
     for (const auto& [name, member] : value.items()) {
-      writer.key(name);
-      write_document(writer, member);
+      if (keys == Keys::kPrepared)
+        writer.key(JsonKey(name));
+      else
+        writer.key(name);
+      write_document(writer, member, keys);
     }
     writer.end_object();
   } else if (value.is_number_unsigned()) {
@@ -47,14 +53,37 @@ TEST(JsonWriter, WritesWhatTheSerialiserWrites) {
       Json::array({Json{{"commit_oid", "0123abcd"}, {"timestamp", 1700000000}, {"loc_by_language", Json{{"Go", 3}}}},
                    Json{{"commit_oid", "4567ef01"}, {"timestamp", -5}, {"loc_by_language", Json::object()}}}),
   };
-  for (const Json& document : cases) {
-    JsonWriter writer;
-    write_document(writer, document);
-    auto written = std::move(writer).finish();
-    ASSERT_TRUE(written.ok()) << written.error();
-    EXPECT_EQ(*written, *to_compact_json(document));
-    EXPECT_EQ(parse_json(*written).value(), document);
+  for (const Keys keys : {Keys::kText, Keys::kPrepared}) {
+    for (const Json& document : cases) {
+      JsonWriter writer;
+      write_document(writer, document, keys);
+      auto written = std::move(writer).finish();
+      ASSERT_TRUE(written.ok()) << written.error();
+      EXPECT_EQ(*written, *to_compact_json(document));
+      EXPECT_EQ(parse_json(*written).value(), document);
+    }
   }
+}
+
+// A prepared key is written again and again, in any object of the text.
+TEST(JsonWriter, APreparedKeyServesEveryRow) {
+  const JsonKey go("Go");
+  const JsonKey quoted("say \"hi\"");
+  JsonWriter writer;
+  writer.begin_array();
+  for (std::uint64_t row = 0; row < 3; ++row) {
+    writer.begin_object();
+    writer.key(go);
+    writer.value(row);
+    writer.key(quoted);
+    writer.begin_array();
+    writer.end_array();
+    writer.end_object();
+  }
+  writer.end_array();
+  auto written = std::move(writer).finish();
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(*written, R"([{"Go":0,"say \"hi\"":[]},{"Go":1,"say \"hi\"":[]},{"Go":2,"say \"hi\"":[]}])");
 }
 
 TEST(JsonWriter, AStringThatIsNotUtf8FailsAsTheSerialiserFails) {
@@ -67,6 +96,24 @@ TEST(JsonWriter, AStringThatIsNotUtf8FailsAsTheSerialiserFails) {
     auto written = std::move(writer).finish();
     ASSERT_FALSE(written.ok()) << text;
     EXPECT_EQ(written.error(), to_compact_json(Json(std::string(text))).error());
+
+    // As a key, prepared or not, it fails the same way, however often it is used.
+    for (const Keys keys : {Keys::kText, Keys::kPrepared}) {
+      const JsonKey prepared(text);
+      JsonWriter keyed;
+      keyed.begin_object();
+      for (int row = 0; row < 2; ++row) {
+        if (keys == Keys::kPrepared)
+          keyed.key(prepared);
+        else
+          keyed.key(std::string_view(text));
+        keyed.value(std::uint64_t{1});
+      }
+      keyed.end_object();
+      auto failed = std::move(keyed).finish();
+      ASSERT_FALSE(failed.ok()) << text;
+      EXPECT_EQ(failed.error(), to_compact_json(Json(std::string(text))).error());
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,23 +36,35 @@ TEST(Startup, WithoutADisplayOffersBrowserMode) {
   EXPECT_NE(outcome.output.find("tallyra serve"), std::string::npos) << outcome.output;
 }
 
-// The window's libraries (WebKitGTK, GTK and what they bring) load only when
-// the window is about to open: every command-line run would pay for them.
-TEST(Startup, OnlyTheWindowLoadsTheWindowsLibraries) {
+// The hosts' libraries load only when their host is about to run: WebKitGTK
+// and GTK for the window, libsoup and GIO for browser mode (and for WebKitGTK,
+// which uses them). Every command-line run would pay for them.
+TEST(Startup, OnlyEachHostLoadsItsLibraries) {
   const struct {
     const char* arguments;
     bool window;
+    bool serve;
   } cases[] = {
-      {"--version", false},
-      {"--help", false},
-      {"invoke get_all_languages", false},
-      {"scan " TALLYRA_SOURCE_DIR "/src/window --format json", false},
-      {"", true},  // no display: the module is loaded, then the display is asked for
+      {"--version", false, false},
+      {"--help", false, false},
+      {"invoke get_all_languages", false, false},
+      {"scan " TALLYRA_SOURCE_DIR "/src/window --format json", false, false},
+      {"", true, true},  // no display: the module is loaded, then the display is asked for
+      {"serve --port 0", false, true},
   };
   for (const auto& c : cases) {
-    auto outcome = run("-u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs", c.arguments);
+    // The server runs until it is stopped.
+    const bool serves = std::string(c.arguments).starts_with("serve");
+    auto outcome = run_program(serves ? "timeout 3 " TALLYRA_BINARY : TALLYRA_BINARY,
+                               "-u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=libs", c.arguments);
+    if (serves) {
+      EXPECT_NE(outcome.output.find("Open this address"), std::string::npos) << outcome.output;
+    }
     for (const char* library : {"libwebkit2gtk-4.1.so", "libgtk-3.so"}) {
       EXPECT_EQ(outcome.output.find(library) != std::string::npos, c.window) << "'" << c.arguments << "', " << library;
+    }
+    for (const char* library : {"libsoup-3.0.so", "libgio-2.0.so"}) {
+      EXPECT_EQ(outcome.output.find(library) != std::string::npos, c.serve) << "'" << c.arguments << "', " << library;
     }
   }
 }
@@ -62,11 +75,22 @@ TEST(Startup, AMissingWindowModuleIsReportedAndBrowserModeOffered) {
   ASSERT_NE(mkdtemp(folder_template), nullptr);
   const std::string folder = folder_template;
   ASSERT_EQ(std::system(("cp " TALLYRA_BINARY " " + folder + "/tallyra").c_str()), 0);
-  auto outcome = run_program(folder + "/tallyra", "-u DISPLAY -u WAYLAND_DISPLAY", "");
+  const struct {
+    const char* arguments;
+    std::vector<const char*> parts;
+  } cases[] = {
+      {"", {"the window cannot start", "lib/tallyra/modules/window.so", "tallyra serve"}},
+      {"serve --port 0", {"browser mode cannot start", "lib/tallyra/modules/serve.so"}},
+  };
+  std::vector<struct Run> outcomes;  // the struct, not the test's own Run()
+  for (const auto& c : cases)
+    outcomes.push_back(run_program(folder + "/tallyra", "-u DISPLAY -u WAYLAND_DISPLAY", c.arguments));
   EXPECT_EQ(std::system(("rm -rf " + folder).c_str()), 0);
-  EXPECT_EQ(outcome.code, 1);
-  for (const char* part : {"the window cannot start", "lib/tallyra/modules/window.so", "tallyra serve"})
-    EXPECT_NE(outcome.output.find(part), std::string::npos) << outcome.output;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(outcomes[i].code, 1) << cases[i].arguments;
+    for (const char* part : cases[i].parts)
+      EXPECT_NE(outcomes[i].output.find(part), std::string::npos) << outcomes[i].output;
+  }
 }
 
 TEST(Startup, UnusableArgumentsAreRefused) {

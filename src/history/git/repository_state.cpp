@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "history/git/fingerprint.h"
 
@@ -22,10 +23,15 @@ bool add_identity(Fingerprint& print, const std::string& folder) {
 }  // namespace
 
 Result<RepositoryState> read_repository_state(git_repository* repo) {
+  git_oid head;
+  if (int code = git_reference_name_to_id(&head, repo, "HEAD")) return git_failure(code);
+  return repository_state_of(git_repository_path(repo), head, git_repository_commondir(repo));
+}
+
+Result<RepositoryState> repository_state_of(std::string key, const git_oid& head, const std::string& common) {
   RepositoryState state;
-  state.key = git_repository_path(repo);
-  if (int code = git_reference_name_to_id(&state.head, repo, "HEAD")) return git_failure(code);
-  const std::string common = git_repository_commondir(repo);
+  state.key = std::move(key);
+  state.head = head;
   Fingerprint identity;
   if (!add_identity(identity, state.key) || !add_identity(identity, common + "objects"))
     return Error{"the repository's folders cannot be examined"};

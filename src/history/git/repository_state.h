@@ -23,4 +23,9 @@ struct RepositoryState {
 // be examined.
 Result<RepositoryState> read_repository_state(git_repository* repo);
 
+// The state of the repository whose git folder is `key` (absolute, ending in
+// "/") and whose common folder (ending in "/") is `common`, HEAD naming
+// `head`; fails when the folders cannot be examined.
+Result<RepositoryState> repository_state_of(std::string key, const git_oid& head, const std::string& common);
+
 }  // namespace tallyra
