@@ -12,6 +12,7 @@
 #include "history/diff/tree_lines.h"
 #include "history/git/commit_header.h"
 #include "history/git/history_session.h"
+#include "history/index/tree_deltas.h"
 
 namespace tallyra {
 
@@ -37,6 +38,9 @@ struct ChangeExtras {
   // The folders ("" for the root, else ending in "/") holding the files
   // whose content was diffed: where attribute files can change the figures.
   std::unordered_set<std::string>* folders = nullptr;
+  // With `lines`: how each commit's tree differs from the previous slot's
+  // in lines of code per language (see tree_deltas.h).
+  TreeDeltas* deltas = nullptr;
 };
 std::vector<std::optional<LineChanges>> history_line_changes(std::string_view path, const HistoryChain& chain,
                                                              const HistoryOptions& options,
