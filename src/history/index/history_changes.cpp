@@ -285,7 +285,7 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
 }
 
 BlobLines history_blob_lines(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
-                             const VisitorFactory& visitors) {
+                             const VisitorFactory& visitors, TreeDeltas* deltas) {
   HistoryOptions walk = options;
   walk.library_diff = false;
   CollectedChanges collected = collect_changes(path, chain, walk, visitors);
@@ -293,6 +293,12 @@ BlobLines history_blob_lines(std::string_view path, const HistoryChain& chain, c
   BlobLines lines;
   sort_blob_changes(blobs, collected.paths);
   count_blob_changes(chain.repo, blobs, lines, options.progress);
+  if (deltas) {
+    std::vector<char>& follows = collected.follows;
+    for (std::size_t k = 0; k < follows.size(); ++k)
+      follows[k] = follows[k] && collected.changes[k] && !collected.failed[k] && !collected.unread[k];
+    *deltas = tree_deltas(blobs, lines, std::move(follows));
+  }
   return lines;
 }
 

@@ -50,8 +50,9 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
 // The line counts of the blobs the commits of the chain add or change (so of
 // every blob of their trees), read file by file, without diffing; where trees
 // cannot be read some are missing. Tree counting takes it as a head start.
-// `visitors` are called as by `history_line_changes`.
+// `visitors` are called as by `history_line_changes`; `deltas` (may be
+// null) are set as by its extras.
 BlobLines history_blob_lines(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
-                             const VisitorFactory& visitors = nullptr);
+                             const VisitorFactory& visitors = nullptr, TreeDeltas* deltas = nullptr);
 
 }  // namespace tallyra

@@ -190,14 +190,17 @@ class IndexBuilder {
     if (!options_.naive_tree_count && known_blobs_.empty()) {
       // The blobs the commits add or change, read file by file.
       std::vector<std::optional<Basics>> basics(ids.size());
-      BlobLines found = history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics, authors_));
+      BlobLines found =
+          history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics, authors_), &deltas_);
+      deltas_for_ = missing;
       take_basics(missing, basics);
       known_blobs_.merge(found);
     } else {
       read_basics(unread);
     }
     const TipMemo* tip = start_ ? &start_->tip : nullptr;
-    // The changes pass's deltas serve when it went through the same commits.
+    // The deltas serve when the pass that found them went through the same
+    // commits.
     const TreeDeltas* deltas = missing == deltas_for_ && deltas_.known.size() == missing.size() ? &deltas_ : nullptr;
     std::vector<CommitRecord>& records = index_.records;
     std::mutex joining;

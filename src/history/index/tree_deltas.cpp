@@ -79,5 +79,3 @@ bool CarriedTally::step(std::span<const LanguageDelta> deltas, bool forward) {
 }
 
 }  // namespace tallyra
-
-}  // namespace tallyra

@@ -113,17 +113,19 @@ TEST(Equivalence, CountsCarriedFromCommitToCommit) {
   repo.commit(day(9));
   expect_all_paths_agree(repo.path());
 
-  const Json evolution = loc_evolution(repo.path(), {});
-  ASSERT_EQ(evolution.size(), 9u);
-  EXPECT_EQ(evolution[0]["Rust"], 0);
-  EXPECT_FALSE(evolution[2].contains("Rust"));
-  EXPECT_EQ(evolution[3]["Rust"], 0);
-  EXPECT_FALSE(evolution[4].contains("Go"));
-  EXPECT_EQ(evolution[4]["C"], 2);
-  EXPECT_EQ(evolution[6]["Python"], 0);
-  EXPECT_FALSE(evolution[7].contains("Python"));
-  EXPECT_EQ(evolution[8]["Python"], 1);
-  EXPECT_FALSE(evolution[8].contains("Rust"));
+  // The languages a commit's tree holds, as the activity lists them.
+  const Json activity = commit_activity(repo.path(), {});
+  ASSERT_EQ(activity.size(), 9u);
+  const auto lines = [&activity](std::size_t commit) { return activity[commit]["loc_by_language"]; };
+  EXPECT_EQ(lines(0)["Rust"], 0);
+  EXPECT_FALSE(lines(2).contains("Rust"));
+  EXPECT_EQ(lines(3)["Rust"], 0);
+  EXPECT_FALSE(lines(4).contains("Go"));
+  EXPECT_EQ(lines(4)["C"], 2);
+  EXPECT_EQ(lines(6)["Python"], 0);
+  EXPECT_FALSE(lines(7).contains("Python"));
+  EXPECT_EQ(lines(8)["Python"], 1);
+  EXPECT_FALSE(lines(8).contains("Rust"));
 }
 
 TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
