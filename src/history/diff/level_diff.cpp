@@ -199,7 +199,7 @@ class LevelWalker {
                       pair_->commit};
     if (old_id) change.old_id = *old_id;
     if (new_id) change.new_id = *new_id;
-    blobs_.push_back(std::move(change));
+    blobs_.push_back(change);
   }
 
   git_repository* repo_;

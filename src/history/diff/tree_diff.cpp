@@ -129,7 +129,7 @@ void TreeDiffer::blob_change(const git_tree_entry* entry, const git_oid* old_id,
                     commit_};
   if (old_id) change.old_id = *old_id;
   if (new_id) change.new_id = *new_id;
-  result_.blobs.push_back(std::move(change));
+  result_.blobs.push_back(change);
 }
 
 bool TreeDiffer::readable(const git_oid& tree_id) {

@@ -92,10 +92,10 @@ void diff_commit_by_commit(std::string_view path, const HistoryChain& chain, con
         continue;
       }
       sums[*k] = diff.direct;
-      for (auto& blob : diff.blobs) found.push_back(std::move(blob));
+      found.insert(found.end(), diff.blobs.begin(), diff.blobs.end());
     }
     std::lock_guard lock(blobs_mutex);
-    for (auto& blob : found) blobs.push_back(std::move(blob));
+    blobs.insert(blobs.end(), found.begin(), found.end());
   });
 }
 
