@@ -20,7 +20,9 @@
 # PREFIX (commits of the naive run, 400),
 # RUNS (timed runs of each command, default 3; the median is printed),
 # REFERENCE (a binary built from the code to compare cold runs with; default:
-# this binary with the cache off), ONLY=cache (skip the first part).
+# this binary with the cache off), ONLY=cache (skip the first part),
+# ONLY=memory (only the two cold peak-memory rows and the time they take:
+# for histories too long to run the whole bench on).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${TALLYRA:-build/tallyra}")
@@ -107,6 +109,16 @@ status=0
 check() {
   if cmp -s "$2" "$3"; then echo "same answers: $1"; else echo "DIFFERENT answers: $1"; status=1; fi
 }
+
+if [[ ${ONLY:-} == memory ]]; then
+  median_of "get_loc_diff" -- "$binary" invoke get_loc_diff "$(args "$repo")"
+  diff_rss=$rss
+  median_of "get_commit_activity" -- "$binary" invoke get_commit_activity "$(args "$repo")"
+  echo
+  echo "peak memory, get_commit_activity:        $rss MiB  (goal <= 400)"
+  echo "peak memory, get_loc_diff:               $diff_rss MiB  (goal <= 400)"
+  exit 0
+fi
 
 if [[ ${ONLY:-} != cache ]]; then
 

@@ -7,11 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 
 #include "history/diff/tree_entries.h"
 #include "history/git/repository.h"
+#include "history/git/repository_workers.h"
 
 namespace tallyra {
 namespace {
@@ -79,8 +79,8 @@ void sort_pairs(std::vector<FolderPair>& pairs) {
 // folder names are shared.
 class LevelWalker {
  public:
-  LevelWalker(git_repository* repo, FolderNames& names, std::size_t commits)
-      : repo_(repo), names_(names), direct_(commits) {}
+  LevelWalker(git_repository* repo, FolderNames& names, PathTable& paths, std::size_t commits)
+      : repo_(repo), names_(names), paths_(paths), direct_(commits) {}
 
   // Diffs sorted pairs of one level, adding the folder pairs of the next
   // level to `next`. False when a tree cannot be read.
@@ -190,20 +190,27 @@ class LevelWalker {
 
   void blob(const git_tree_entry* entry, const git_oid* old_id, const git_oid* new_id) {
     if (!folder_path_) folder_path_ = names_.path(pair_->folder);
-    BlobChange change{
-        *folder_path_ + git_tree_entry_name(entry), {}, {}, old_id != nullptr, new_id != nullptr, pair_->commit};
+    BlobChange change{paths_.add(*folder_path_ + git_tree_entry_name(entry)),
+                      {},
+                      {},
+                      old_id != nullptr,
+                      new_id != nullptr,
+                      languages_.of(entry),
+                      pair_->commit};
     if (old_id) change.old_id = *old_id;
     if (new_id) change.new_id = *new_id;
-    blobs_.push_back(std::move(change));
+    blobs_.push_back(change);
   }
 
   git_repository* repo_;
   FolderNames& names_;
+  PathTable& paths_;
   std::vector<LineChanges> direct_;
   std::vector<BlobChange> blobs_;
   const FolderPair* pair_ = nullptr;
   std::vector<FolderPair>* next_ = nullptr;
   std::optional<std::string> folder_path_;  // of `pair_`, once a blob needs it
+  CodeLanguages languages_;
   // The entries of the trees being compared, kept to spare an allocation
   // per folder version.
   std::vector<const git_tree_entry*> old_entries_, new_entries_;
@@ -212,39 +219,6 @@ class LevelWalker {
 }  // namespace
 
 namespace {
-
-// The threads of one walk, each with a repository handle of its own (libgit2
-// handles are not shared between threads); the first is the caller's.
-class Workers {
- public:
-  Workers(git_repository* repo, std::size_t threads) {
-    repos_.push_back(repo);
-    const char* path = git_repository_path(repo);
-    for (std::size_t i = 1; i < threads && path; ++i) {
-      auto opened = open_repository(path);
-      if (!opened) break;  // fewer threads, then
-      repos_.push_back(opened->get());
-      owned_.push_back(std::move(*opened));
-    }
-  }
-
-  std::size_t count() const { return repos_.size(); }
-  git_repository* repo(std::size_t i) const { return repos_[i]; }
-
-  // Runs `work(i)` for every worker i, each on its own thread (the first on
-  // the calling one).
-  template <typename Work>
-  void run(const Work& work) const {
-    std::vector<std::thread> threads;
-    for (std::size_t i = 1; i < repos_.size(); ++i) threads.emplace_back([&work, i] { work(i); });
-    work(0);
-    for (auto& thread : threads) thread.join();
-  }
-
- private:
-  std::vector<git_repository*> repos_;
-  std::vector<RepositoryPtr> owned_;
-};
 
 // Where the i-th of `parts` equal parts of `size` items starts.
 std::size_t part_start(std::size_t size, std::size_t parts, std::size_t i) { return size * i / parts; }
@@ -286,9 +260,10 @@ bool root_pairs(git_repository* repo, std::span<const RootPair> roots, std::vect
 }  // namespace
 
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress,
+                std::vector<BlobChange>& blobs, PathTable& paths, std::vector<char>& unread, HistoryProgress* progress,
                 std::size_t threads) {
-  const Workers workers(repo, std::max<std::size_t>(1, threads));
+  const char* path = git_repository_path(repo);
+  const RepositoryWorkers workers(path ? path : "", repo, std::max<std::size_t>(1, threads));
   const std::size_t parts = workers.count();
   if (progress) progress->begin_pass(roots.size(), pass_weight::kTrees);
 
@@ -307,7 +282,7 @@ bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::v
   // trees: a part only reads again the version of the folder it starts in.
   FolderNames names;
   std::vector<LevelWalker> walkers;
-  for (std::size_t i = 0; i < parts; ++i) walkers.emplace_back(workers.repo(i), names, direct.size());
+  for (std::size_t i = 0; i < parts; ++i) walkers.emplace_back(workers.repo(i), names, paths, direct.size());
   bool readable = true;
   while (!stopped && readable && !pairs.empty()) {
     if (is_cancelled(progress)) break;

@@ -27,7 +27,8 @@ struct RootPair {
 // Adds to `direct[commit]` the lines known without reading blobs
 // (submodules) and lists the changed blobs. A commit whose own tree cannot
 // be read has no changes; one whose parent's tree cannot be read is diffed
-// against an empty tree (as `commit_line_changes` does). Fails as soon as any
+// against an empty tree (as `commit_line_changes` does); the blobs' paths go
+// to `paths`. Fails as soon as any
 // other tree cannot be read: the caller then diffs commit by commit.
 // Unchanged subtrees are never read: on success every tree of every commit
 // has been read at the commit that introduced it. Sets `unread[commit]` for
@@ -40,7 +41,7 @@ struct RootPair {
 // particular order beyond this: the changes of one path in one commit are
 // in the order of the walk (a deletion before the addition replacing it).
 bool level_diff(git_repository* repo, const std::vector<RootPair>& roots, std::vector<LineChanges>& direct,
-                std::vector<BlobChange>& blobs, std::vector<char>& unread, HistoryProgress* progress = nullptr,
-                std::size_t threads = 1);
+                std::vector<BlobChange>& blobs, PathTable& paths, std::vector<char>& unread,
+                HistoryProgress* progress = nullptr, std::size_t threads = 1);
 
 }  // namespace tallyra

@@ -8,6 +8,8 @@
 #include "history/diff/tree_lines.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 #include <vector>
 
 namespace tallyra {
@@ -118,10 +120,16 @@ bool TreeDiffer::both_sides(Stack& stack, const git_tree_entry* old_entry, const
 }
 
 void TreeDiffer::blob_change(const git_tree_entry* entry, const git_oid* old_id, const git_oid* new_id) {
-  BlobChange change{path_ + git_tree_entry_name(entry), {}, {}, old_id != nullptr, new_id != nullptr, commit_};
+  BlobChange change{paths_.add(path_ + git_tree_entry_name(entry)),
+                    {},
+                    {},
+                    old_id != nullptr,
+                    new_id != nullptr,
+                    languages_.of(entry),
+                    commit_};
   if (old_id) change.old_id = *old_id;
   if (new_id) change.new_id = *new_id;
-  result_.blobs.push_back(std::move(change));
+  result_.blobs.push_back(change);
 }
 
 bool TreeDiffer::readable(const git_oid& tree_id) {
@@ -169,10 +177,25 @@ bool TreeDiffer::readable(const git_oid& tree_id) {
 
 namespace tallyra {
 
-void sort_blob_changes(std::vector<BlobChange>& changes) {
+std::uint32_t PathTable::add(std::string_view path) {
+  const std::lock_guard lock(mutex_);
+  if (auto known = ids_.find(path); known != ids_.end()) return known->second;
+  const auto id = static_cast<std::uint32_t>(paths_.size());
+  ids_.emplace(paths_.emplace_back(path), id);
+  return id;
+}
+
+void sort_blob_changes(std::vector<BlobChange>& changes, const PathTable& paths) {
+  // Each path's place in spelling order, so that the sort compares numbers.
+  std::vector<std::uint32_t> spelled(paths.size());
+  std::iota(spelled.begin(), spelled.end(), 0);
+  std::sort(spelled.begin(), spelled.end(),
+            [&paths](std::uint32_t a, std::uint32_t b) { return paths.path(a) < paths.path(b); });
+  std::vector<std::uint32_t> rank(paths.size());
+  for (std::size_t i = 0; i < spelled.size(); ++i) rank[spelled[i]] = static_cast<std::uint32_t>(i);
   // Stable: within a commit the walk listed a deletion before its addition.
-  std::stable_sort(changes.begin(), changes.end(), [](const BlobChange& a, const BlobChange& b) {
-    if (int order = a.path.compare(b.path)) return order < 0;
+  std::stable_sort(changes.begin(), changes.end(), [&rank](const BlobChange& a, const BlobChange& b) {
+    if (a.path != b.path) return rank[a.path] < rank[b.path];
     return a.commit < b.commit;
   });
 }
@@ -189,19 +212,20 @@ bool too_large_to_diff(git_repository* repo, const git_oid& id) {
 
 }  // namespace
 
-void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, std::vector<LineChanges>& sums,
-                       std::vector<char>& failed, BlobLines* lines, HistoryProgress* progress) {
+void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes, const PathTable& paths,
+                       std::vector<LineChanges>& sums, std::vector<char>& failed, BlobLines* lines,
+                       HistoryProgress* progress) {
   // The blob last read at the current path: usually the old side of the
   // path's next change.
   BlobPtr latest;
   PathAttributes attributes(repo);
-  const std::string* latest_path = nullptr;
+  std::optional<std::uint32_t> latest_path;
   HistoryTicks ticks(progress);
   for (const BlobChange& change : changes) {
     if (!ticks.step()) break;
     if (failed[change.commit]) continue;
-    if (!latest_path || *latest_path != change.path) latest.reset();
-    latest_path = &change.path;
+    if (latest_path != change.path) latest.reset();
+    latest_path = change.path;
     const bool old_at_hand = change.has_old && latest && git_oid_equal(git_blob_id(latest.get()), &change.old_id);
     if ((change.has_old && !old_at_hand && too_large_to_diff(repo, change.old_id)) ||
         (change.has_new && too_large_to_diff(repo, change.new_id))) {
@@ -223,7 +247,8 @@ void diff_blob_changes(git_repository* repo, std::span<const BlobChange> changes
     if (ok && change.has_new) ok = (new_blob = lookup_blob(repo, change.new_id)) != nullptr;
     LineChanges changed;
     if (ok) {
-      const char* path = attributes.none_apply(change.path) ? nullptr : change.path.c_str();
+      const std::string& spelled = paths.path(change.path);
+      const char* path = attributes.none_apply(spelled) ? nullptr : spelled.c_str();
       const Result<LineChanges> counted = blob_line_changes(old_blob, new_blob.get(), path);
       ok = counted.ok();
       if (ok) changed = *counted;

@@ -165,7 +165,7 @@ const TreeTally& TreeLineCounter::tally(const git_oid& tree_id) {
       else if (!enter(id))
         visit.tally.complete = false;  // a failed enter pushed nothing: `visit` is still valid
     } else if (type == GIT_OBJECT_BLOB) {
-      const auto language = language_of(entry);
+      const auto language = languages_.of(entry);
       if (!language) continue;
       if (const auto lines = blob_lines(*git_tree_entry_id(entry)))
         add_lines(visit.tally.lines, *language, *lines);
@@ -176,11 +176,11 @@ const TreeTally& TreeLineCounter::tally(const git_oid& tree_id) {
   return trees_.at(tree_id);
 }
 
-std::optional<std::uint8_t> TreeLineCounter::language_of(const git_tree_entry* entry) {
+std::optional<std::uint8_t> CodeLanguages::of(const git_tree_entry* entry) {
   const std::string_view name = git_tree_entry_name(entry);
-  if (auto known = languages_.find(name); known != languages_.end()) return known->second;
+  if (auto known = known_.find(name); known != known_.end()) return known->second;
   const std::optional<std::uint8_t> language = code_language_of(entry);
-  languages_.emplace(name, language);
+  known_.emplace(name, language);
   return language;
 }
 

@@ -48,6 +48,20 @@ LanguageLineCounts counts_of(const LanguageTally& tally);
 // `count_tree_lines` in the compact form.
 LanguageTally naive_tree_tally(git_repository* repo, const git_tree* tree);
 
+// `code_language_of`, remembered by entry name: the same names recur in
+// every version of every folder. One per thread.
+class CodeLanguages {
+ public:
+  std::optional<std::uint8_t> of(const git_tree_entry* entry);
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::optional<std::uint8_t>, NameHash, std::equal_to<>> known_;
+};
+
 // The same counts for the trees of many commits of one repository. It
 // remembers the count of every blob id and the tally of every tree id it has
 // seen, so across a history each distinct blob is read once and an unchanged
@@ -83,22 +97,13 @@ class TreeLineCounter {
 
  private:
   const TreeTally* known_tally(const git_oid& tree_id) const;
-  // `code_language_of`, remembered by name: the same names recur in every
-  // version of every folder.
-  std::optional<std::uint8_t> language_of(const git_tree_entry* entry);
-
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-
   git_repository* repo_;
   bool naive_;
   Known known_;
   TreeTallies trees_;
   BlobLines* record_ = nullptr;
   std::unordered_map<git_oid, std::optional<std::uint64_t>, OidHash, OidEqual> blobs_;
-  std::unordered_map<std::string, std::optional<std::uint8_t>, NameHash, std::equal_to<>> languages_;
+  CodeLanguages languages_;
 };
 
 // The catalog index of the "code" language a blob entry's name counts

@@ -4,6 +4,12 @@
 #include <string>
 
 namespace tallyra {
+namespace {
+
+constexpr std::size_t kPackWindow = std::size_t{32} << 20;
+constexpr std::size_t kMappedPacks = std::size_t{256} << 20;
+
+}  // namespace
 
 void ensure_libgit2() {
   static std::once_flag once;
@@ -17,7 +23,16 @@ void ensure_libgit2() {
     // callers keep the few they reuse. A smaller total than the default
     // 256 MiB costs no time on long histories and keeps the peak lower.
     git_libgit2_opts(GIT_OPT_SET_CACHE_OBJECT_LIMIT, GIT_OBJECT_TREE, static_cast<size_t>(1) << 20);
-    git_libgit2_opts(GIT_OPT_SET_CACHE_MAX_SIZE, static_cast<ssize_t>(32) << 20);
+    git_libgit2_opts(GIT_OPT_SET_CACHE_MAX_SIZE, static_cast<ssize_t>(16) << 20);
+    // Packs are read through mapped windows, and every page read stays in
+    // the process's memory while its window is mapped: by default a window
+    // is 1 GiB and up to 8 GiB stay mapped, so a long history's whole pack
+    // ends up resident. Smaller windows, fewer of them mapped at once, keep
+    // the peak bounded. Not much fewer: once a walk needs more windows than
+    // may stay mapped, libgit2 maps them again and again (a 64 MiB limit
+    // made a 150 MiB pack's history seven times slower).
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_SIZE, kPackWindow);
+    git_libgit2_opts(GIT_OPT_SET_MWINDOW_MAPPED_LIMIT, kMappedPacks);
   });
 }
 

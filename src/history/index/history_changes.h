@@ -12,6 +12,7 @@
 #include "history/diff/tree_lines.h"
 #include "history/git/commit_header.h"
 #include "history/git/history_session.h"
+#include "history/index/tree_deltas.h"
 
 namespace tallyra {
 
@@ -37,6 +38,9 @@ struct ChangeExtras {
   // The folders ("" for the root, else ending in "/") holding the files
   // whose content was diffed: where attribute files can change the figures.
   std::unordered_set<std::string>* folders = nullptr;
+  // With `lines`: how each commit's tree differs from the previous slot's
+  // in lines of code per language (see tree_deltas.h).
+  TreeDeltas* deltas = nullptr;
 };
 std::vector<std::optional<LineChanges>> history_line_changes(std::string_view path, const HistoryChain& chain,
                                                              const HistoryOptions& options,
@@ -46,8 +50,9 @@ std::vector<std::optional<LineChanges>> history_line_changes(std::string_view pa
 // The line counts of the blobs the commits of the chain add or change (so of
 // every blob of their trees), read file by file, without diffing; where trees
 // cannot be read some are missing. Tree counting takes it as a head start.
-// `visitors` are called as by `history_line_changes`.
+// `visitors` are called as by `history_line_changes`; `deltas` (may be
+// null) are set as by its extras.
 BlobLines history_blob_lines(std::string_view path, const HistoryChain& chain, const HistoryOptions& options,
-                             const VisitorFactory& visitors = nullptr);
+                             const VisitorFactory& visitors = nullptr, TreeDeltas* deltas = nullptr);
 
 }  // namespace tallyra

@@ -160,7 +160,11 @@ class IndexBuilder {
     std::vector<char> exact;
     std::unordered_set<std::string> folders;
     ChangeExtras extras{.exact = &exact, .folders = &folders};
-    if (lines_follow && !options_.naive_tree_count) extras.lines = &known_blobs_;
+    if (lines_follow && !options_.naive_tree_count) {
+      extras.lines = &known_blobs_;
+      extras.deltas = &deltas_;
+      deltas_for_ = missing;
+    }
     const auto changes =
         history_line_changes(path_, {repo_, ids, &cut_}, options_, basics_into(basics, authors_), extras);
     take_basics(missing, basics);
@@ -186,13 +190,18 @@ class IndexBuilder {
     if (!options_.naive_tree_count && known_blobs_.empty()) {
       // The blobs the commits add or change, read file by file.
       std::vector<std::optional<Basics>> basics(ids.size());
-      BlobLines found = history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics, authors_));
+      BlobLines found =
+          history_blob_lines(path_, {repo_, ids, &cut_}, options_, basics_into(basics, authors_), &deltas_);
+      deltas_for_ = missing;
       take_basics(missing, basics);
       known_blobs_.merge(found);
     } else {
       read_basics(unread);
     }
     const TipMemo* tip = start_ ? &start_->tip : nullptr;
+    // The deltas serve when the pass that found them went through the same
+    // commits.
+    const TreeDeltas* deltas = missing == deltas_for_ && deltas_.known.size() == missing.size() ? &deltas_ : nullptr;
     std::vector<CommitRecord>& records = index_.records;
     std::mutex joining;
     if (options_.progress) options_.progress->begin_pass(ids.size(), pass_weight::kCount);
@@ -209,14 +218,38 @@ class IndexBuilder {
             record.languages = static_cast<std::uint16_t>(lines.size());
             runs.insert(runs.end(), lines.begin(), lines.end());
           };
+          // The counts of the commit this worker did last, when known in
+          // full: the next one is often its neighbour.
+          CarriedTally carried;
+          std::size_t last = 0;
+          const auto step = [&](std::size_t k) {
+            if (!deltas || !carried.ready()) return false;
+            if (k == last + 1 && deltas->known[k]) return carried.step(deltas->of(k), true);
+            if (k + 1 == last && deltas->known[last]) return carried.step(deltas->of(last), false);
+            return false;
+          };
           while (const auto k = next()) {
             CommitRecord& record = records[missing[*k]];
-            if (!record.readable) continue;
+            if (!record.readable) {
+              carried.clear();
+              continue;
+            }
             record.has_lines = true;
+            const bool stepped = step(*k);
+            last = *k;
+            if (stepped) {
+              // Its root tree was read by the changes pass, and every blob it changed.
+              record.tree_readable = true;
+              record.exact_lines = true;
+              counted.push_back(missing[*k]);
+              keep(record, carried.lines());
+              continue;
+            }
             TreePtr tree = lookup_tree(repo, record.tree);
             record.tree_readable = tree != nullptr;
             record.exact_lines = false;
             record.lines_at = record.languages = 0;
+            carried.clear();
             if (!tree) continue;
             counted.push_back(missing[*k]);
             if (options_.naive_tree_count) {
@@ -225,6 +258,7 @@ class IndexBuilder {
               const TreeTally& tally = counter.tally(record.tree);
               keep(record, tally.lines);
               record.exact_lines = tally.complete;
+              if (tally.complete) carried.reset(tally.lines);
             }
           }
           const std::lock_guard lock(joining);
@@ -320,6 +354,10 @@ class IndexBuilder {
   AuthorTable authors_;
   std::size_t known_authors_;  // the authors the index held before
   BlobLines known_blobs_;
+  // From the changes pass, for the lines pass: the deltas of the commits it
+  // went through (their indexes into the records).
+  TreeDeltas deltas_;
+  std::vector<std::size_t> deltas_for_;
 };
 
 }  // namespace

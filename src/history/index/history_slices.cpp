@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 
 #include "history/git/history_progress.h"
-#include "history/git/repository.h"
+#include "history/git/repository_workers.h"
 
 namespace tallyra {
 namespace {
@@ -64,17 +63,11 @@ void for_each_history_index(
       return index;
     });
   };
-  const std::string owned_path(path);
-  std::vector<std::thread> threads;
-  for (std::size_t worker = 1; worker < workers; ++worker) {
-    threads.emplace_back([&, worker] {
-      if (auto repo = open_repository(owned_path)) run(repo->get(), worker);
-    });
-  }
-  run(chain.repo, 0);
-  for (auto& thread : threads) thread.join();
-  // Slices whose workers could not open the repository.
-  for (std::size_t worker = 2; worker < workers; worker += 2) run(chain.repo, worker);
+  const RepositoryWorkers handles(path, chain.repo, workers);
+  handles.run([&](std::size_t worker) { run(handles.repo(worker), worker); });
+  // Slices none of whose workers got a handle (a handle would not open).
+  for (std::size_t worker = handles.count() + handles.count() % 2; worker < workers; worker += 2)
+    run(chain.repo, worker);
 }
 
 }  // namespace tallyra

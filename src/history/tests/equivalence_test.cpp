@@ -41,6 +41,7 @@ void expect_all_paths_agree(const std::string& path) {
       {.naive_tree_count = true, .library_diff = false},
       {.naive_tree_count = false, .library_diff = true},
       // Cut into slices worked on by threads of their own.
+      {.naive_tree_count = false, .library_diff = false, .threads = 2, .min_commits_per_thread = 1},
       {.naive_tree_count = false, .library_diff = false, .threads = 3, .min_commits_per_thread = 1},
       {.naive_tree_count = false, .library_diff = false, .threads = 8, .min_commits_per_thread = 1},
   };
@@ -75,6 +76,56 @@ TEST(Equivalence, FastAndPlainPathsGiveTheSameAnswers) {
   const Json activity = commit_activity(repo.path(), {});
   EXPECT_EQ(activity[6]["additions"], 0);
   EXPECT_EQ(activity[6]["deletions"], 0);
+}
+
+// A language whose only files are empty comes and goes; a move changes a
+// file's language; a language loses its lines but keeps its files, then
+// loses the files one by one. Counts carried from one commit to its
+// neighbour must follow each step, going forwards and backwards.
+TEST(Equivalence, CountsCarriedFromCommitToCommit) {
+  ScratchRepo repo;
+  const auto day = [](int n) {
+    return "2024-02-" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "T10:00:00+00:00";
+  };
+  repo.write("a.py", lines(3));
+  repo.write("e.rs", "");
+  repo.write("b.go", lines(2));
+  repo.write("docs/x.md", lines(4));
+  repo.commit(day(1));
+  repo.write("a.py", lines(5));
+  repo.write("sub/c.py", lines(2));
+  repo.commit(day(2));
+  repo.remove("e.rs");  // Rust's only file, and empty
+  repo.commit(day(3));
+  repo.write("sub/deeper/f.rs", "");
+  repo.commit(day(4));
+  repo.git("mv b.go b.c");
+  repo.commit(day(5));
+  repo.write("a.py", "");
+  repo.write("sub/c.py", "");
+  repo.commit(day(6));
+  repo.remove("a.py");
+  repo.commit(day(7));
+  repo.remove("sub/c.py");
+  repo.commit(day(8));
+  repo.write("sub/c.py", lines(1));
+  repo.remove("sub/deeper/f.rs");
+  repo.commit(day(9));
+  expect_all_paths_agree(repo.path());
+
+  // The languages a commit's tree holds, as the activity lists them.
+  const Json activity = commit_activity(repo.path(), {});
+  ASSERT_EQ(activity.size(), 9u);
+  const auto lines = [&activity](std::size_t commit) { return activity[commit]["loc_by_language"]; };
+  EXPECT_EQ(lines(0)["Rust"], 0);
+  EXPECT_FALSE(lines(2).contains("Rust"));
+  EXPECT_EQ(lines(3)["Rust"], 0);
+  EXPECT_FALSE(lines(4).contains("Go"));
+  EXPECT_EQ(lines(4)["C"], 2);
+  EXPECT_EQ(lines(6)["Python"], 0);
+  EXPECT_FALSE(lines(7).contains("Python"));
+  EXPECT_EQ(lines(8)["Python"], 1);
+  EXPECT_FALSE(lines(8).contains("Rust"));
 }
 
 TEST(Equivalence, HistoryLineChangesMatchTheLibraryDiffCommitByCommit) {
