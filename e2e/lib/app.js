@@ -31,13 +31,15 @@ const driverLogSince = (offset) =>
 
 // The web view's processes may still write into the home for a moment after the
 // window closed; removal retries instead of failing on a folder that just filled.
-const removeHome = (home) =>
-  rmSync(home.root, {
-    recursive: true,
-    force: true,
-    maxRetries: 10,
-    retryDelay: 100,
-  });
+// The web view's processes may still write their storage for a moment after
+// the session ends; a temporary folder left behind then is no test failure.
+const removeHome = (home) => {
+  try {
+    rmSync(home.root, { recursive: true, force: true, maxRetries: 30, retryDelay: 100 });
+  } catch (error) {
+    console.error(`(left ${home.root}: ${error.message})`);
+  }
+};
 
 /** How long a new session may take before the start counts as failed. */
 const SESSION_START_MS = 60_000;
